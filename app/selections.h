@@ -1,0 +1,21 @@
+// Choices that live for one run only and are never written to kelv.dat.
+#pragma once
+#include <cstdint>
+
+constexpr int wadListSize = 30;
+
+struct WadEntry {
+    char name[13];   // 8.3 name and a terminating zero
+    uint8_t tagged;  // 1 when the file is to be loaded
+};
+
+extern char saveSlotTitles[7][25];  // row 0 "[none]", rows 1-6 slots 0-5
+extern int16_t loadSlot;            // 0 none, 1-6 slot 0-5
+extern char dialNumber[20];
+extern WadEntry wadList[wadListSize];
+extern int16_t wadCount;
+extern int16_t taggedCount;
+
+// Back to the all-zero state of program start (tests run many programs in
+// one process).
+void resetSelections();

@@ -1,0 +1,17 @@
+// The program's entry, its main flow and its exit handler.
+#pragma once
+#include <cstdint>
+
+extern char netDriverName[13];
+extern uint8_t savedScreen[25 * 80 * 2];
+extern int16_t savedCursorRow;
+
+// The whole program: start-up, main loop, normal end. It leaves through
+// exitProgram (platform/process.h).
+void kelvMain(int argc, char** argv);
+
+// Puts back the screen, the colours and the cursor found at start.
+void restoreOnExit();
+
+// Clears every program-wide value back to the state of a new run.
+void resetProgramState();

@@ -1,0 +1,5 @@
+#pragma once
+
+void warpChooser();
+void drawWarpTitle(int index, int highlighted);
+void warpChooserHit(int x, int y, int* index);

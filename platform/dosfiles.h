@@ -1,0 +1,44 @@
+// DOS files of the virtual PC, in its current directory. Names are resolved
+// without regard to case. Text mode drops CR on reading, stops at Ctrl-Z and
+// writes LF as CR LF; raw mode is bytes.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct DosFile;
+
+// The directory that stands for the DOS current directory.
+void dosSetDirectory(const std::string& path);
+const std::string& dosDirectory();
+// The host path that a DOS name resolves to (an existing file of any case,
+// else the name as given inside the directory).
+std::string dosHostPath(const char* name);
+
+// Modes: "rb", "wb", "rt", "wt" ("r" and "w" are text).
+DosFile* dosOpen(const char* name, const char* mode);
+size_t dosRead(DosFile* file, void* buffer, size_t bytes);
+// Reads at most size - 1 characters, stopping after a line end; false when
+// nothing could be read because the file has ended.
+bool dosReadLine(DosFile* file, char* buffer, int size);
+void dosWrite(DosFile* file, const void* data, size_t bytes);
+void dosPuts(DosFile* file, const char* text);
+void dosPrintf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool dosSeek(DosFile* file, long offset);  // from the start of the file
+bool dosEof(DosFile* file);
+void dosClose(DosFile* file);
+
+bool dosExists(const char* name);
+bool dosDelete(const char* name);
+
+// Find-first/next over the current directory: regular files whose names are
+// valid 8.3 DOS names, matched without regard to case, reported in upper case
+// and sorted by name.
+struct DosFindState {
+    char name[13];
+    std::string pattern;
+    size_t next;
+};
+bool dosFindFirst(const char* pattern, int attributes, DosFindState* state);
+bool dosFindNext(DosFindState* state);
+
+bool dosIsValidName(const std::string& name);

@@ -1,0 +1,13 @@
+// The environment the virtual PC was started with.
+#pragma once
+#include <map>
+#include <string>
+
+// Null when the variable is not set.
+const char* environmentGet(const char* name);
+void environmentSet(const std::string& name, const std::string& value);
+void environmentUnset(const std::string& name);
+// Copies the host environment (the real program does this at start).
+void environmentFromHost();
+void environmentClear();
+const std::map<std::string, std::string>& environmentAll();
