@@ -61,14 +61,17 @@ struct DemoFolder {
 };
 
 TEST(MakeDemo, WritesTheGameFolder) {
+    // As the build's demo target makes it: with the stand-in game when nasm
+    // could build it.
     const std::filesystem::path standin = buildDir() / "standin.com";
-    if (!std::filesystem::exists(standin))
-        GTEST_SKIP() << "standin.com was not built (nasm is missing)";
-    DemoFolder demo({standin.string()});
+    const bool withStandin = std::filesystem::exists(standin);
+    DemoFolder demo(withStandin ? std::vector<std::string>{standin.string()} : std::vector<std::string>{});
     ASSERT_EQ(demo.run.status, 0) << demo.run.err;
 
-    EXPECT_EQ(demo.file("doom2.exe"), readFile(standin));
-    EXPECT_EQ(demo.file("SERSETUP.EXE"), readFile(standin));
+    if (withStandin) {
+        EXPECT_EQ(demo.file("doom2.exe"), readFile(standin));
+        EXPECT_EQ(demo.file("SERSETUP.EXE"), readFile(standin));
+    }
 
     const std::optional<WadDirectory> iwad = readWad(demo.file("doom2.wad"));
     ASSERT_TRUE(iwad.has_value());

@@ -22,14 +22,6 @@ std::filesystem::path buildDir() {
 #endif
 }
 
-std::filesystem::path sourceDir() {
-#ifdef KELV_SOURCE_DIR
-    return KELV_SOURCE_DIR;
-#else
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-#endif
-}
-
 TempDir::TempDir() {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);

@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
-// The build under test and its sources.
+// The build under test.
 std::filesystem::path buildDir();
-std::filesystem::path sourceDir();
 
 // A fresh directory for one test, removed with everything in it.
 struct TempDir {
