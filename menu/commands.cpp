@@ -31,8 +31,9 @@ static bool holds(Condition condition) {
     return false;
 }
 
-// A key of the menu: what it does with its value when its condition holds,
-// and what is redrawn afterwards whether it held or not.
+// A key of the menu: what it does with its value when its condition holds
+// (nothing for the keys that only end the menu), and what is redrawn
+// afterwards whether it held or not.
 struct MenuCommand {
     int key;
     Condition condition;
@@ -42,8 +43,6 @@ struct MenuCommand {
 };
 
 static int8_t toggled(int8_t value) { return value == 0 ? 1 : 0; }
-
-static void quit(int) {}
 
 static void selectSkill(int skill) {
     settings.skill = static_cast<int8_t>(skill);
@@ -90,8 +89,8 @@ static void chooseSavedGame(int) {
 }
 
 static const MenuCommand ordinaryCommands[] = {
-    {27, Condition::none, quit, 0, nullptr},
-    {'Q', Condition::none, quit, 0, nullptr},
+    {27, Condition::none, nullptr, 0, nullptr},
+    {'Q', Condition::none, nullptr, 0, nullptr},
     {'1', Condition::none, selectSkill, 0, nullptr},
     {'2', Condition::none, selectSkill, 1, nullptr},
     {'3', Condition::none, selectSkill, 2, nullptr},
@@ -136,8 +135,17 @@ static void enterTurbo(int) {
     redrawField(24);
 }
 
+// F8, F9 and F10 each switch the setting that one check box shows.
+static int8_t& settingShownBy(int field) {
+    switch (field) {
+    case 25: return settings.joystick;
+    case 26: return settings.music;
+    default: return settings.sound;
+    }
+}
+
 static void toggleSwitch(int field) {
-    int8_t& value = field == 25 ? settings.joystick : field == 26 ? settings.music : settings.sound;
+    int8_t& value = settingShownBy(field);
     value = toggled(value);
     redrawField(field);
 }
@@ -166,7 +174,7 @@ template <int N>
 static bool runCommand(const MenuCommand (&table)[N], int key) {
     for (const MenuCommand& command : table) {
         if (command.key != key) continue;
-        if (holds(command.condition)) command.run(command.value);
+        if (command.run && holds(command.condition)) command.run(command.value);
         if (command.always) command.always();
         return true;
     }

@@ -55,6 +55,7 @@ int menuHitTest(int x, int y) {
             if (hit.rows[i].row != row) continue;
             key = hit.rows[i].key;
             result = hit.rows[i].result;
+            break;
         }
     }
     keyPushBack(key);

@@ -96,13 +96,6 @@ static const std::vector<std::string> exampleBackground = {
     "00000000000000000000000000000000000000000000000000000000000000000000000000000000",
 };
 
-static void drawOnClearedScreen() {
-    consoleSetForeground(7);
-    consoleSetBackground(0);
-    consoleClear();
-    drawMainMenu();
-}
-
 TEST(MainMenuLayout, ExampleStateGivesTheExpectedScreen) {
     TestMachine pc;
     setExampleState();
