@@ -22,7 +22,7 @@ fuzzSeconds=${KELV_FUZZ_SECONDS:-30}
 
 # DOSBox runs headless; tmux needs some terminal type to start its panes.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-[ -n "${TERM:-}" ] && [ "$TERM" != dumb ] || export TERM=xterm-256color
+case ${TERM:-dumb} in dumb) export TERM=xterm-256color ;; esac
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 passed=0

@@ -12,15 +12,7 @@
 
 extern char** environ;
 
-std::filesystem::path buildDir() {
-#ifdef KELV_BUILD_DIR
-    return KELV_BUILD_DIR;
-#else
-    // The test program is <build>/tests/test_tools.
-    std::error_code ignored;
-    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().parent_path();
-#endif
-}
+std::filesystem::path buildDir() { return KELV_BUILD_DIR; }
 
 TempDir::TempDir() {
     std::error_code error;
