@@ -15,7 +15,10 @@
 set -u
 cd "$(dirname "$0")" || exit 1
 
-sh tools/install-deps.sh || exit 1
+if ! sh tools/install-deps.sh; then
+    echo "0 passed, 1 failed"
+    exit 1
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzzSeconds=${KELV_FUZZ_SECONDS:-30}
