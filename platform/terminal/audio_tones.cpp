@@ -1,13 +1,13 @@
 #include "platform/terminal/audio_tones.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/speaker.h"
 
 double pitFrequency(int hertz) {
     if (hertz <= 0) return 0;
-    long divisor = (pitClock / hertz) & 0xFFFF;
-    if (divisor == 0) divisor = 0x10000;
+    long divisor = std::clamp(pitClock / hertz, 1L, 65535L);
     return static_cast<double>(pitClock) / static_cast<double>(divisor);
 }
 

@@ -16,8 +16,8 @@ struct ToneChange {
 };
 
 // The frequency the speaker sounds when asked for `hertz`: the PIT counts
-// 1193181 / hertz whole ticks in a 16-bit counter (0 counts as 65536), so
-// 1000 Hz comes out as 1193181 / 1193. 0 for silence.
+// 1193181 / hertz whole ticks, held to its 16-bit counter as the speaker
+// model holds it, so 1000 Hz comes out as 1193181 / 1193. 0 for silence.
 double pitFrequency(int hertz);
 
 // A square wave being rendered: the cycles it advances per sample (0 while

@@ -111,10 +111,12 @@ TEST(Audio, RecordingLastsUntilTheClose) {
     audioTone(0, 100);
     audioClose();
 
-    Recorded recorded = readRecording(path);
-    ASSERT_EQ(recorded.segments.size(), 1u) << describeSegments(recorded.segments);
-    EXPECT_GE(recorded.segments[0].durationMs, 30);
-    EXPECT_NEAR(recorded.segments[0].hertz, pitFrequency(2000), 0.01);
+    std::vector<ToneSegment> segments;
+    std::string error;
+    ASSERT_TRUE(readToneSegments(path, segments, error)) << error;
+    ASSERT_EQ(segments.size(), 1u) << describeSegments(segments);
+    EXPECT_GE(segments[0].durationMs, 30);
+    EXPECT_NEAR(segments[0].hertz, pitFrequency(2000), 0.01);
 }
 
 // A handler such as the backend's own: it finishes the audio and leaves.

@@ -23,9 +23,9 @@ TEST(PitFrequency, IsTheClockOverTheWholeDivisor) {
         {"sweep start", 1000, 1193181.0 / 1193},
         {"sweep end", 1400, 1193181.0 / 852},
         {"player number beep", 2000, 1193181.0 / 596},
-        {"divisor past 16 bits wraps", 18, 1193181.0 / (66287 - 65536)},
+        {"divisor past 16 bits held at 65535", 18, 1193181.0 / 65535},
         {"divisor of one", 1193181, 1193181.0},
-        {"divisor of zero counts 65536", 2000000, 1193181.0 / 65536},
+        {"above the clock held at divisor one", 2000000, 1193181.0},
     };
     for (const PitCase& c : cases) {
         EXPECT_DOUBLE_EQ(pitFrequency(c.hertz), c.expected) << c.name;

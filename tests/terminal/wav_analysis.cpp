@@ -193,6 +193,14 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
     return segments;
 }
 
+bool readToneSegments(const std::string& path, std::vector<ToneSegment>& segments,
+                      std::string& error) {
+    WavContents wav;
+    if (!readWav(path, wav, error)) return false;
+    segments = toneSegments(wav.samples, wav.sampleRate);
+    return true;
+}
+
 std::string describeSegments(const std::vector<ToneSegment>& segments) {
     std::string text;
     char part[64];
