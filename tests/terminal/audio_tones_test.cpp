@@ -75,6 +75,14 @@ std::vector<RenderCase> renderCases() {
                      {{0, 100}, {30, 2000}, {60, 0}},
                      70,
                      {{0, 30, pitFrequency(100)}, {30, 30, pitFrequency(2000)}, {60, 10, 0}}});
+    cases.push_back({"low tone right after a high one",
+                     {{0, 1400}, {5, 100}, {55, 0}},
+                     60,
+                     {{0, 5, pitFrequency(1400)}, {5, 50, pitFrequency(100)}, {55, 5, 0}}});
+    cases.push_back({"low tone after a high one, the speaker off and on between",
+                     {{0, 1400}, {5, 0}, {5, 100}, {55, 0}},
+                     60,
+                     {{0, 5, pitFrequency(1400)}, {5, 50, pitFrequency(100)}, {55, 5, 0}}});
     cases.push_back({"tone still on at the end", {{0, 1000}}, 20, {{0, 20, pitFrequency(1000)}}});
     return cases;
 }

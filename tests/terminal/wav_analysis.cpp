@@ -141,11 +141,14 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
     auto halfPeriod = [&](size_t from, size_t n) {
         return (crossings[from + n - 1] - crossings[from]) / static_cast<double>(n - 1);
     };
+    // The crossings of each segment: the first and how many.
+    std::vector<std::pair<size_t, size_t>> spans;
     auto close = [&](int64_t endMs) {
         if (!open) return;
         double hertz = 0;
         if (sounding) hertz = count >= 2 ? sampleRate / (2 * halfPeriod(first, count)) : -1;
         segments.push_back(ToneSegment{startMs, endMs - startMs, hertz});
+        spans.emplace_back(first, count);
         open = false;
     };
     auto start = [&](int64_t ms, bool withSound) {
@@ -190,6 +193,43 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
         }
     }
     close(windows);
+
+    // A low tone right after another is only noticed at its first crossing;
+    // where the change fell, between the two tones' crossings around it, is
+    // found from their half periods. Either the wave kept its phase (the
+    // part of the half cycle before the change at the old pace and the rest
+    // at the new one make one half cycle), or, with the speaker turned off
+    // and on again in between, the new tone started its cycle afresh. Of
+    // the two, the change is where it falls on a whole millisecond.
+    const double samplesPerMs = sampleRate / 1000.0;
+    auto offWholeMs = [&](double at) {
+        return std::fabs(at / samplesPerMs - std::round(at / samplesPerMs));
+    };
+    for (size_t i = 1; i < segments.size(); ++i) {
+        ToneSegment& before = segments[i - 1];
+        ToneSegment& after = segments[i];
+        auto [beforeFirst, beforeCount] = spans[i - 1];
+        auto [afterFirst, afterCount] = spans[i];
+        if (before.hertz <= 0 || after.hertz <= 0 || beforeCount < 2 || afterCount < 2) continue;
+        double oldHalf = halfPeriod(beforeFirst, beforeCount);
+        double newHalf = halfPeriod(afterFirst, afterCount);
+        double from = crossings[beforeFirst + beforeCount - 1];
+        double to = crossings[afterFirst];
+        double kept = (1 - to / newHalf + from / oldHalf) / (1 / oldHalf - 1 / newHalf);
+        double afresh = to - newHalf;
+        bool keptFits = kept >= from && kept <= to;
+        bool afreshFits = afresh >= from && afresh <= to;
+        if (!keptFits && !afreshFits) continue;
+        double change = !afreshFits || (keptFits && offWholeMs(kept) <= offWholeMs(afresh))
+                            ? kept
+                            : afresh;
+        int64_t ms = std::llround(change / samplesPerMs);
+        int64_t endMs = after.startMs + after.durationMs;
+        if (ms <= before.startMs || ms >= endMs) continue;
+        before.durationMs = ms - before.startMs;
+        after.startMs = ms;
+        after.durationMs = endMs - ms;
+    }
     return segments;
 }
 

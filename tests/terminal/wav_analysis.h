@@ -35,9 +35,8 @@ std::vector<double> zeroCrossings(const std::vector<int16_t>& samples);
 // The tones in the samples, split at whole milliseconds: a millisecond that is
 // all zero is silence; one with two crossings or more gives its frequency
 // directly, and one whose pitch differs from the running tone (by more than
-// 0.2%) starts a new segment. Tones changing on whole milliseconds are found
-// exactly when the new tone crosses zero twice in its first millisecond
-// (every tone from 1000 Hz up); lower tones are split within a half period.
+// 0.2%) starts a new segment. Tones that change on whole milliseconds are
+// found exactly; a tone too short to cross zero twice is not measured.
 std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int sampleRate);
 
 // The tones of the WAV file at `path`; false, with the reason, if it cannot be read.
