@@ -9,8 +9,8 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "tests/support/machine.h"
-#include "ui/lineedit.h"
 #include "tests/ui/wait_watch.h"
+#include "ui/lineedit.h"
 
 namespace {
 

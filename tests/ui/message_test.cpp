@@ -135,6 +135,9 @@ TEST(Message, WithoutRoomForTheRectangleTheMenuIsRepainted) {
     ProgramRun run = pc.call([] { showMessage("Not a valid PWAD!"); });
     EXPECT_FALSE(run.scriptRanOut);
     EXPECT_NE(compareCells(before.cells, console.cells), "");
+    EXPECT_EQ(screenCells(27, 3, 27), "Morvane 2 for DOOM 2 v1.666");
+    // Row 1 is no part of the menu: the pattern is still there.
+    EXPECT_EQ(charAt(1, 1), 'A');
     EXPECT_EQ((consoleAttribute() >> 4) & 7, 1);
     // The repaint came last: painting the menu again changes nothing.
     ScreenShot after = takeScreenShot();
