@@ -11,6 +11,7 @@
 #include "platform/heap.h"
 #include "platform/mouse.h"
 #include "tests/choosers/pwad_checks.h"
+#include "tests/fuzz/fuzz_seed.h"
 #include "tests/support/machine.h"
 #include "ui/mouse.h"
 
@@ -100,6 +101,7 @@ TEST(PhoneListReading, GroupsOfThreeLines) {
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("modem.num", c.file);
+        saveFuzzSeed("fuzz_phonelist", c.name, c.file);
         markEveryRecordUnread();
         pc.script("key ESC\n");
         ProgramRun run = pc.call([] { readPhoneList(); });

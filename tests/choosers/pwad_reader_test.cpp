@@ -8,6 +8,7 @@
 #include "platform/heap.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/choosers/pwad_wadfile.h"
+#include "tests/fuzz/fuzz_seed.h"
 #include "tests/support/machine.h"
 
 // Keys that close any message box and mean nothing else to the reader.
@@ -30,6 +31,7 @@ TEST(PwadReader, CountsOnlyTheLumpsNamedMap01ToMap32) {
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("LEVELS.WAD", wadFile(c.lumps));
+        saveFuzzSeed("fuzz_pwad", c.name, wadFile(c.lumps));
         pc.script(dismissKeys);
         int result = -1;
         pc.call([&] { result = readPwadLevels("LEVELS.WAD", 1); });
@@ -68,6 +70,7 @@ TEST(PwadReader, DamagedAndForeignFiles) {
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("DAMAGED.WAD", c.bytes);
+        saveFuzzSeed("fuzz_pwad", c.name, c.bytes);
         pc.script(dismissKeys);
         int result = -1;
         ProgramRun run = pc.call([&] { result = readPwadLevels("DAMAGED.WAD", 1); });
