@@ -121,19 +121,20 @@ struct LaunchCase {
     const char* name;
     int kind;
     void (*setUp)();
-    std::string command;  // what the interpreter is given after /C
+    const char* userParameters;  // kelv.prm, null for none
+    std::string command;         // what the interpreter is given after /C
     std::string batchFile;
     std::string responseFile;
     std::string output;
 };
 
 static const LaunchCase launchCases[] = {
-    {"OnePlayer", 1, [] {}, "~kelv~.bat", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n",
+    {"OnePlayer", 1, [] {}, nullptr, "~kelv~.bat", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n",
      "Saving configuration...\nBuilding response file...\n"},
-    {"OnePlayerInTwoPlayerModeRunsTheGame", 1, [] { settings.twoPlayer = 1; }, "~kelv~.bat",
+    {"OnePlayerInTwoPlayerModeRunsTheGame", 1, [] { settings.twoPlayer = 1; }, nullptr, "~kelv~.bat",
      "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n",
      "Saving configuration...\nBuilding response file...\n"},
-    {"TwoPlayerRunsTheDriver", 2, [] { settings.twoPlayer = 1; }, "~kelv~.bat",
+    {"TwoPlayerRunsTheDriver", 2, [] { settings.twoPlayer = 1; }, nullptr, "~kelv~.bat",
      "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-ANSWER\r\n",
      "Saving configuration...\nBuilding response file...\n"},
     {"DriverNameWithShellCharactersWrittenLiterally", 2,
@@ -141,11 +142,11 @@ static const LaunchCase launchCases[] = {
          settings.twoPlayer = 1;
          std::strcpy(netDriverName, "A&B;C.EXE");
      },
-     "~kelv~.bat", "@echo off\r\nA&B;C.EXE @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-ANSWER\r\n",
+     nullptr, "~kelv~.bat", "@echo off\r\nA&B;C.EXE @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-ANSWER\r\n",
      "Saving configuration...\nBuilding response file...\n"},
-    {"UserParameters", 1, [] {}, "~kelv~.bat", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n",
+    {"UserParameters", 1, [] {}, "-DEVPARM\r\n", "~kelv~.bat", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n",
      "-WARP 1\r\n-SKILL 1\r\n-DEVPARM\r\n", "Saving configuration...\nBuilding response file...\n(adding kelv.prm...)\n"},
-    {"RunAlone", 3, [] {}, "doom2.exe", "", "", "Saving configuration...\n"},
+    {"RunAlone", 3, [] {}, nullptr, "doom2.exe", "", "", "Saving configuration...\n"},
 };
 
 TEST(Launch, SavesWritesRunsAndComesBack) {
@@ -153,7 +154,7 @@ TEST(Launch, SavesWritesRunsAndComesBack) {
         TestMachine pc;
         menuIsUp(pc);
         c.setUp();
-        if (std::string(c.name) == "UserParameters") pc.writeFile("kelv.prm", "-DEVPARM\r\n");
+        if (c.userParameters) pc.writeFile("kelv.prm", c.userParameters);
         pc.script("key SPACE\n");
         size_t dacWrites = dac.log.size();
         std::string netDriver = netDriverName;
