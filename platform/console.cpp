@@ -166,6 +166,13 @@ void consoleDeleteLine() {
 
 void consoleSetDirectVideo(bool on) { console.directVideo = on; }
 
+void consolePokeCell(int column, int row, uint8_t c, uint8_t attribute) {
+    if (column < 1 || column > screenColumns || row < 1 || row > screenRows) return;
+    console.cells[row - 1][column - 1][0] = c;
+    console.cells[row - 1][column - 1][1] = attribute;
+    touch();
+}
+
 static void ttyNewLine() {
     if (++console.cursorRow > screenRows) {
         console.cursorRow = screenRows;

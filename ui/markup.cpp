@@ -41,6 +41,11 @@ void printCentered(int row, const char* text) {
 static void putAt(int column, int row, uint8_t c) {
     // A shadow cell off the screen is not drawn.
     if (column < 1 || column > screenColumns || row < 1 || row > screenRows) return;
+    // The screen's last cell is set in place: writing it would scroll.
+    if (column == screenColumns && row == screenRows) {
+        consolePokeCell(column, row, c, consoleAttribute());
+        return;
+    }
     consoleMoveTo(column, row);
     consoleWriteChar(c);
 }
