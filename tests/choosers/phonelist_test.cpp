@@ -43,10 +43,12 @@ static std::string groups(int first, int last) {
 
 // The list window of a checkpoint: rows 6 to 14, columns 7 to 51, trailing
 // blanks dropped, and the window row of the bar.
+namespace {
 struct PhoneView {
     std::vector<std::string> rows;
     int highlightRow = -1;
 };
+}  // namespace
 
 static PhoneView phoneView(const ScreenCheckpoint* shot) {
     PhoneView view;

@@ -26,10 +26,10 @@ inline std::string usedLevels() {
 }
 
 // The cell of level n's mark, between the brackets of its grid entry.
-struct Cell {
+struct MarkCell {
     int column, row;
 };
-inline Cell levelMarkCell(int n) {
+inline MarkCell levelMarkCell(int n) {
     if (n <= 11) return {46, n + 5};
     if (n <= 22) return {53, n - 6};
     return {60, n - 17};

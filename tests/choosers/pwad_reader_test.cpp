@@ -109,7 +109,7 @@ TEST(PwadReader, ConflictTurnsTheMarkRedAndUntagTurnsItBack) {
     pc.writeFile("A.WAD", wadFile({"MAP07", "MAP08"}));
     pc.writeFile("B.WAD", wadFile({"MAP07"}));
     pc.script(dismissKeys);
-    Cell map07 = levelMarkCell(7);
+    MarkCell map07 = levelMarkCell(7);
     pc.call([&] {
         readPwadLevels("A.WAD", 1);
         EXPECT_EQ(messageBoxesShown(pc), 0);
@@ -125,7 +125,7 @@ TEST(PwadReader, ConflictTurnsTheMarkRedAndUntagTurnsItBack) {
         EXPECT_EQ(messageBoxesShown(pc), 1);
         EXPECT_EQ(usedLevels(), "MAP07:1");
         EXPECT_EQ(attrAt(map07.column, map07.row), 0x1E);
-        Cell map08 = levelMarkCell(8);
+        MarkCell map08 = levelMarkCell(8);
         EXPECT_EQ(charAt(map08.column, map08.row), ' ');
         EXPECT_EQ(attrAt(map08.column, map08.row), 0x10);
     });
@@ -168,7 +168,7 @@ TEST(PwadReader, MarksStandBetweenTheBracketsOfEachLevel) {
     pc.call([] { drawConflictMarks(); });
     EXPECT_EQ(messageBoxesShown(pc), 3);
     for (int n = 1; n <= 32; ++n) {
-        Cell cell = levelMarkCell(n);
+        MarkCell cell = levelMarkCell(n);
         int use = levelUse[n - 1];
         EXPECT_EQ(charAt(cell.column, cell.row), use ? 254 : ' ') << "MAP" << n;
         EXPECT_EQ(attrAt(cell.column, cell.row), use == 0 ? 0x10 : use == 1 ? 0x1E : 0x1C) << "MAP" << n;

@@ -18,10 +18,12 @@
 
 // The list window as a checkpoint shows it: the text of rows 7 to 14
 // (tag mark and name, trailing blanks dropped) and the row of the bar.
+namespace {
 struct ListView {
     std::vector<std::string> rows;
     int highlightRow = -1;
 };
+}  // namespace
 
 static std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -294,7 +296,7 @@ TEST(WadDialog, ReopeningShowsTheTagsAndWarnsAgain) {
     EXPECT_EQ(open.rows[0], "√ A.WAD");
     EXPECT_EQ(open.rows[1], "√ B.WAD");
     const ScreenCheckpoint* shot = pc.scripted.checkpoint("open");
-    Cell map07 = levelMarkCell(7);
+    MarkCell map07 = levelMarkCell(7);
     EXPECT_EQ(shot->cells[map07.row - 1][map07.column - 1][1], 0x1C);
 }
 
@@ -365,7 +367,7 @@ TEST(WadDialog, UntagWhileScrolledGoesBackToTheTop) {
         const ScreenCheckpoint* shot = pc.scripted.checkpoint("untagged");
         ASSERT_NE(shot, nullptr);
         for (int n = 1; n <= 32; ++n) {
-            Cell cell = levelMarkCell(n);
+            MarkCell cell = levelMarkCell(n);
             EXPECT_EQ(shot->cells[cell.row - 1][cell.column - 1][0], ' ') << untag << " MAP" << n;
         }
     }
