@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "app/settings.h"
-#include "choosers/dialogrect.h"
 #include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 
 // COM1 to COM4, one row each from row 6, inside the box (5, 5)-(12, 10).
 constexpr int portCount = 4;

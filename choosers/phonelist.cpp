@@ -5,22 +5,17 @@
 
 #include "app/selections.h"
 #include "choosers/wadtag.h"
-#include "menu/layout.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "ui/markup.h"
 #include "ui/message.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 
 PhoneEntry phoneList[30];
 
 constexpr int phoneListSize = 30;
-
-// The chooser with its shadow, saved under it while it is open.
-constexpr int rectLeft = 5, rectTop = 5, rectRight = 54, rectBottom = 16;
-constexpr size_t rectBytes = (rectRight - rectLeft + 1) * (rectBottom - rectTop + 1) * 2;
 
 // The list window: rows 6 to 14, nine entries.
 constexpr int listTop = 6;
@@ -136,8 +131,8 @@ static void moveHighlight(PhoneChooser& chooser, int scan) {
 
 void phoneChooser(int count) {
     mouseHide();
-    auto* saved = static_cast<uint8_t*>(heapTake(rectBytes));
-    if (saved) consoleSaveRect(rectLeft, rectTop, rectRight, rectBottom, saved);
+    // The chooser with its shadow.
+    SavedRect rect = saveScreenRect(5, 5, 54, 16);
     drawBox(5, 5, 53, 15, 7, 1);
     drawScrollBar(count);
     consoleSetForeground(7);
@@ -162,11 +157,6 @@ void phoneChooser(int count) {
 
     mouseHide();
     consoleSetBackground(1);
-    if (saved) {
-        consoleRestoreRect(rectLeft, rectTop, rectRight, rectBottom, saved);
-        heapRelease(saved);
-    } else {
-        drawMainMenu();
-    }
+    restoreOrRepaint(&rect, 1);
     mouseShow();
 }

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "app/selections.h"
-#include "choosers/dialogrect.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 
 // Row 0 "[none]" and slots 0 to 5, from row 6 inside the box (5, 5)-(34, 13).
 constexpr int rowCount = 7;

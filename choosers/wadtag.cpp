@@ -5,17 +5,12 @@
 
 #include "app/selections.h"
 #include "choosers/pwad.h"
-#include "menu/layout.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
-
-// The dialog with its shadow, saved under it while it is open.
-constexpr int rectLeft = 5, rectTop = 5, rectRight = 66, rectBottom = 18;
-constexpr size_t rectBytes = (rectRight - rectLeft + 1) * (rectBottom - rectTop + 1) * 2;
+#include "ui/screenrect.h"
 
 // The list window: columns 8 to 23, rows 7 to 14, eight entries.
 constexpr int listTop = 7;
@@ -237,8 +232,8 @@ static bool wadDialogKey(WadDialog& dialog, int key) {
 
 void wadTagDialog(int count) {
     mouseHide();
-    auto* saved = static_cast<uint8_t*>(heapTake(rectBytes));
-    if (saved) consoleSaveRect(rectLeft, rectTop, rectRight, rectBottom, saved);
+    // The dialog with its shadow.
+    SavedRect rect = saveScreenRect(5, 5, 66, 18);
     drawWadDialog(count);
     WadDialog dialog{0, 0, count};
     mouseShow();
@@ -256,11 +251,6 @@ void wadTagDialog(int count) {
 
     mouseHide();
     consoleSetBackground(1);
-    if (saved) {
-        consoleRestoreRect(rectLeft, rectTop, rectRight, rectBottom, saved);
-        heapRelease(saved);
-    } else {
-        drawMainMenu();
-    }
+    restoreOrRepaint(&rect, 1);
     mouseShow();
 }

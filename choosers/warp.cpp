@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "app/settings.h"
-#include "choosers/dialogrect.h"
 #include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 
 // The 32 levels stand in two columns of 16 rows; the two random modes
 // (warpLevel 32 and 33) have a box of their own beside them.

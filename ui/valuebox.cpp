@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "app/settings.h"
-#include "menu/layout.h"
 #include "platform/console.h"
-#include "platform/heap.h"
 #include "ui/lineedit.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 
 namespace {
 
@@ -21,9 +20,8 @@ struct ValueBox {
     int highest;  // larger values are stored as this
 };
 
-// The box and its shadow: columns 5 to 27, rows 5 to 9.
+// The box; with its shadow it covers columns 5 to 27, rows 5 to 9.
 constexpr int boxLeft = 5, boxTop = 5, boxRight = 26, boxBottom = 8;
-constexpr size_t savedBytes = (boxRight + 1 - boxLeft + 1) * (boxBottom + 1 - boxTop + 1) * 2;
 constexpr int fieldWidth = 3;
 
 void runValueBox(const ValueBox& box) {
@@ -38,8 +36,7 @@ void runValueBox(const ValueBox& box) {
     std::memcpy(text, number, fieldWidth);
 
     mouseHide();
-    auto* saved = static_cast<uint8_t*>(heapTake(savedBytes));
-    if (saved) consoleSaveRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1, saved);
+    SavedRect rect = saveScreenRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1);
     drawBox(boxLeft, boxTop, boxRight, boxBottom, 7, 1);
     drawMarkup(7, 6, box.prompt, 0, 0);
 
@@ -49,12 +46,7 @@ void runValueBox(const ValueBox& box) {
     int value = std::atoi(text);
     *box.setting = static_cast<int16_t>(value > box.highest ? box.highest : value);
 
-    if (saved) {
-        consoleRestoreRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1, saved);
-        heapRelease(saved);
-    } else {
-        drawMainMenu();
-    }
+    restoreOrRepaint(&rect, 1);
     mouseShow();
 }
 

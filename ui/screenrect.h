@@ -12,5 +12,6 @@ struct SavedRect {
 SavedRect saveScreenRect(int left, int top, int right, int bottom);
 
 // Puts every rectangle back when all of them were saved, else repaints the
-// whole main menu; releases the room of each either way.
-void restoreOrRepaint(SavedRect* rects, int count);
+// whole main menu; releases the room of each either way. True when the
+// rectangles were put back, false when the menu was repainted.
+bool restoreOrRepaint(SavedRect* rects, int count);

@@ -1,4 +1,4 @@
-#include "choosers/dialogrect.h"
+#include "ui/screenrect.h"
 
 #include "menu/layout.h"
 #include "platform/console.h"
@@ -12,7 +12,7 @@ SavedRect saveScreenRect(int left, int top, int right, int bottom) {
     return rect;
 }
 
-void restoreOrRepaint(SavedRect* rects, int count) {
+bool restoreOrRepaint(SavedRect* rects, int count) {
     bool allSaved = true;
     for (int i = 0; i < count; ++i)
         if (!rects[i].cells) allSaved = false;
@@ -27,4 +27,5 @@ void restoreOrRepaint(SavedRect* rects, int count) {
         heapRelease(rects[i].cells);
         rects[i].cells = nullptr;
     }
+    return allSaved;
 }
