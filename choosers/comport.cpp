@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/settings.h"
+#include "choosers/listwindow.h"
 #include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -51,8 +52,7 @@ void comPortChooser() {
         PolledKey key = pollKey(dialogPolling, comHitMap, &current);
         if (key.code == 0) {
             drawComLabel(current, 0);
-            if (key.scan == 72) current = (current + portCount - 1) % portCount;
-            if (key.scan == 80) current = (current + 1) % portCount;
+            current = wrappedIndex(current, key.scan, portCount);
             drawComLabel(current, 1);
         } else if (key.code == '\r') {
             settings.comPort = static_cast<int8_t>(current);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/selections.h"
-#include "choosers/wadtag.h"
+#include "choosers/listwindow.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
@@ -20,14 +20,6 @@ constexpr int phoneListSize = 30;
 // The list window: rows 6 to 14, nine entries.
 constexpr int listTop = 6;
 constexpr int listRows = 9;
-
-struct PhoneChooser {
-    int row;
-    int index;
-    int count;
-};
-
-static int shownRows(int count) { return count < listRows ? count : listRows; }
 
 // Reads one line of the file into a 19-character field; false (and the
 // field untouched) when the file has ended. A NUL in the line ends it.
@@ -69,23 +61,9 @@ static void writePhoneRow(int row, int index) {
 
 void drawPhoneRow(int row, int index, int highlighted) {
     mouseHide();
-    consoleSetForeground(highlighted ? 0 : 7);
-    consoleSetBackground(highlighted ? 7 : 1);
+    setListRowColours(highlighted != 0);
     writePhoneRow(row, index);
     mouseShow();
-}
-
-static void drawScrollBar(int count) {
-    consoleSetForeground(count >= listRows ? 15 : 8);
-    consoleSetBackground(1);
-    for (int row = 7; row <= 13; ++row) {
-        consoleMoveTo(53, row);
-        consoleWriteChar(176);
-    }
-    consoleMoveTo(53, 6);
-    consoleWriteChar(30);
-    consoleMoveTo(53, 14);
-    consoleWriteChar(31);
 }
 
 int phoneChooserHit(int x, int y, int* row, int* index, int count) {
@@ -93,7 +71,7 @@ int phoneChooserHit(int x, int y, int* row, int* index, int count) {
     int r = y / 8 + 1 - listTop;
     int key = 0;
     int code = 1;
-    if (column >= 7 && column <= 51 && r >= 0 && r < shownRows(count)) {
+    if (column >= 7 && column <= 51 && r >= 0 && r < shownRows(count, listRows)) {
         drawPhoneRow(*row, *index, 0);
         *index += r - *row;
         *row = r;
@@ -108,25 +86,8 @@ int phoneChooserHit(int x, int y, int* row, int* index, int count) {
 }
 
 static int phoneChooserHitMap(int x, int y, void* context) {
-    auto* chooser = static_cast<PhoneChooser*>(context);
+    auto* chooser = static_cast<ListWindow*>(context);
     return phoneChooserHit(x, y, &chooser->row, &chooser->index, chooser->count);
-}
-
-static void moveHighlight(PhoneChooser& chooser, int scan) {
-    if (scan == 72) {
-        if (chooser.row > 0) {
-            --chooser.row;
-            --chooser.index;
-        } else if (chooser.index > 0) {
-            scrollList(0, 6, 6, 52, 14);
-            --chooser.index;
-        }
-    } else if (scan == 80) {
-        if (chooser.index >= chooser.count - 1) return;
-        if (chooser.row < listRows - 1) ++chooser.row;
-        else scrollList(1, 6, 6, 52, 14);
-        ++chooser.index;
-    }
 }
 
 void phoneChooser(int count) {
@@ -134,11 +95,12 @@ void phoneChooser(int count) {
     // The chooser with its shadow.
     SavedRect rect = saveScreenRect(5, 5, 54, 16);
     drawBox(5, 5, 53, 15, 7, 1);
-    drawScrollBar(count);
+    // Bright once the list fills the window, although nine entries never scroll.
+    drawScrollBar(53, listTop, listTop + listRows - 1, count >= listRows);
     consoleSetForeground(7);
     consoleSetBackground(1);
-    for (int r = 0; r < shownRows(count); ++r) writePhoneRow(r, r);
-    PhoneChooser chooser{0, 0, count};
+    for (int r = 0; r < shownRows(count, listRows); ++r) writePhoneRow(r, r);
+    ListWindow chooser{0, 0, count};
     drawPhoneRow(0, 0, 1);
     mouseShow();
 
@@ -150,9 +112,7 @@ void phoneChooser(int count) {
             closing = code == 13 || code == 27;
             continue;
         }
-        drawPhoneRow(chooser.row, chooser.index, 0);
-        moveHighlight(chooser, key.scan);
-        drawPhoneRow(chooser.row, chooser.index, 1);
+        moveListHighlight(chooser, key.scan, drawPhoneRow, 6, listTop, 52, listTop + listRows - 1);
     }
 
     mouseHide();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/selections.h"
+#include "choosers/listwindow.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "ui/markup.h"
@@ -20,8 +21,7 @@ static const char emptySlotTitle[] = "[empty slot]";
 void drawSaveTitle(int row, int highlighted) {
     if (row < 0 || row >= rowCount) return;
     mouseHide();
-    consoleSetForeground(highlighted ? 0 : 7);
-    consoleSetBackground(highlighted ? 7 : 1);
+    setListRowColours(highlighted != 0);
     consoleMoveTo(7, firstRow + row);
     consolePrintf(" %-24s ", saveSlotTitles[row]);
     mouseShow();
@@ -60,8 +60,7 @@ int saveGameChooser() {
         PolledKey key = pollKey(dialogPolling, saveHitMap, &current);
         if (key.code == 0) {
             drawSaveTitle(current, 0);
-            if (key.scan == 72) current = (current + rowCount - 1) % rowCount;
-            if (key.scan == 80) current = (current + 1) % rowCount;
+            current = wrappedIndex(current, key.scan, rowCount);
             drawSaveTitle(current, 1);
             continue;
         }

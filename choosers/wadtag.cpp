@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/selections.h"
+#include "choosers/listwindow.h"
 #include "choosers/pwad.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
@@ -15,14 +16,6 @@
 // The list window: columns 8 to 23, rows 7 to 14, eight entries.
 constexpr int listTop = 7;
 constexpr int listRows = 8;
-
-struct WadDialog {
-    int row;
-    int index;
-    int count;
-};
-
-static int visibleRows(int count) { return count < listRows ? count : listRows; }
 
 void scanWadFiles() {
     int n = 0;
@@ -47,8 +40,7 @@ static void writeWadRow(int row, int index) {
 
 void drawWadRow(int row, int index, int highlighted) {
     mouseHide();
-    consoleSetForeground(highlighted == 1 ? 0 : 7);
-    consoleSetBackground(highlighted == 1 ? 7 : 1);
+    setListRowColours(highlighted == 1);
     writeWadRow(row, index);
     mouseShow();
 }
@@ -82,23 +74,12 @@ static void levelGridCell(int n, int* column, int* row) {
     }
 }
 
-static void drawScrollBar(int count) {
-    consoleSetForeground(count > listRows ? 15 : 8);
-    consoleSetBackground(1);
-    for (int row = 8; row <= 13; ++row) {
-        consoleMoveTo(24, row);
-        consoleWriteChar(176);
-    }
-    consoleMoveTo(24, 7);
-    consoleWriteChar(30);
-    consoleMoveTo(24, 14);
-    consoleWriteChar(31);
-}
-
 static void drawWadDialog(int count) {
     drawBox(5, 5, 65, 17, 7, 1);
     drawBox(7, 6, 24, 15, 7, 1);
-    drawScrollBar(count);
+    // Bright when there is more than the window shows; over the list box's
+    // right frame line.
+    drawScrollBar(24, listTop, listTop + listRows - 1, count > listRows);
     for (const MarkupLine& line : helpLines) drawMarkup(line.column, line.row, line.text, 0, 0);
     consoleSetBackground(7);
     for (const MarkupLine& button : buttons) drawMarkup(button.column, button.row, button.text, 0, 0);
@@ -119,7 +100,7 @@ static void drawWadDialog(int count) {
     }
     consoleSetForeground(7);
     consoleSetBackground(1);
-    for (int k = 0; k < visibleRows(count); ++k) writeWadRow(k, k);
+    for (int k = 0; k < shownRows(count, listRows); ++k) writeWadRow(k, k);
     drawConflictMarks();
     drawWadRow(0, 0, 1);
 }
@@ -139,7 +120,7 @@ int wadDialogHit(int x, int y, int* row, int* index, int count) {
     int r = y / 8 + 1 - listTop;
     int key = 0;
     int code = 1;
-    if (column >= 8 && column <= 23 && r >= 0 && r < visibleRows(count)) {
+    if (column >= 8 && column <= 23 && r >= 0 && r < shownRows(count, listRows)) {
         drawWadRow(*row, *index, 0);
         *index += r - *row;
         *row = r;
@@ -159,7 +140,7 @@ int wadDialogHit(int x, int y, int* row, int* index, int count) {
 }
 
 static int wadDialogHitMap(int x, int y, void* context) {
-    auto* dialog = static_cast<WadDialog*>(context);
+    auto* dialog = static_cast<ListWindow*>(context);
     return wadDialogHit(x, y, &dialog->row, &dialog->index, dialog->count);
 }
 
@@ -175,36 +156,19 @@ static void toggleTag(WadEntry& wad) {
     }
 }
 
-static void untagAll(WadDialog& dialog) {
+static void untagAll(ListWindow& dialog) {
     dialog.row = 0;
     dialog.index = 0;
     for (WadEntry& wad : wadList) wad.tagged = 0;
     std::memset(levelUse, 0, sizeof levelUse);
-    for (int k = 0; k < visibleRows(dialog.count); ++k) drawWadRow(k, k, 0);
+    for (int k = 0; k < shownRows(dialog.count, listRows); ++k) drawWadRow(k, k, 0);
     drawWadRow(0, 0, 1);
     drawConflictMarks();
     taggedCount = 0;
 }
 
-static void moveHighlight(WadDialog& dialog, int scan) {
-    if (scan == 72) {
-        if (dialog.row > 0) {
-            --dialog.row;
-            --dialog.index;
-        } else if (dialog.index > 0) {
-            scrollList(0, 8, 7, 23, 14);
-            --dialog.index;
-        }
-    } else if (scan == 80) {
-        if (dialog.index >= dialog.count - 1) return;
-        if (dialog.row < listRows - 1) ++dialog.row;
-        else scrollList(1, 8, 7, 23, 14);
-        ++dialog.index;
-    }
-}
-
 // Returns true when the key closes the dialog.
-static bool wadDialogKey(WadDialog& dialog, int key) {
+static bool wadDialogKey(ListWindow& dialog, int key) {
     WadEntry& wad = wadList[dialog.index];
     switch (keyUpper(key)) {
     case 13:
@@ -235,7 +199,7 @@ void wadTagDialog(int count) {
     // The dialog with its shadow.
     SavedRect rect = saveScreenRect(5, 5, 66, 18);
     drawWadDialog(count);
-    WadDialog dialog{0, 0, count};
+    ListWindow dialog{0, 0, count};
     mouseShow();
 
     for (bool closing = false; !closing;) {
@@ -244,9 +208,7 @@ void wadTagDialog(int count) {
             closing = wadDialogKey(dialog, key.code);
             continue;
         }
-        drawWadRow(dialog.row, dialog.index, 0);
-        moveHighlight(dialog, key.scan);
-        drawWadRow(dialog.row, dialog.index, 1);
+        moveListHighlight(dialog, key.scan, drawWadRow, 8, listTop, 23, listTop + listRows - 1);
     }
 
     mouseHide();

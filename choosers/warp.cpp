@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/settings.h"
+#include "choosers/listwindow.h"
 #include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -64,13 +65,8 @@ static int warpHitMap(int x, int y, void* context) {
 // Up and Down run through both columns as one list; Left and Right jump to
 // the same row of the other column.
 static int movedIndex(int index, int scan) {
-    switch (scan) {
-        case 72: return (index + levelCount - 1) % levelCount;
-        case 80: return (index + 1) % levelCount;
-        case 75:
-        case 77: return index < columnLength ? index + columnLength : index - columnLength;
-        default: return index;
-    }
+    if (scan == 75 || scan == 77) return index < columnLength ? index + columnLength : index - columnLength;
+    return wrappedIndex(index, scan, levelCount);
 }
 
 void warpChooser() {
