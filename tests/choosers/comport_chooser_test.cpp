@@ -2,13 +2,9 @@
 
 #include "app/settings.h"
 #include "choosers/comport.h"
-#include "menu/fields.h"
-#include "menu/layout.h"
 #include "platform/heap.h"
-#include "platform/mouse.h"
-#include "tests/choosers/chooser_screen.h"
+#include "tests/choosers/chooser_support.h"
 #include "tests/support/machine.h"
-#include "ui/mouse.h"
 
 namespace {
 
@@ -17,27 +13,17 @@ namespace {
 int choosePort(TestMachine& pc, int startPort, const std::string& script, bool* closed = nullptr) {
     settings.twoPlayer = 1;
     settings.comPort = static_cast<int8_t>(startPort);
-    pc.script(script);
-    ProgramRun run = pc.call([] { comPortChooser(); });
-    if (closed) *closed = !run.scriptRanOut;
+    runChooser(pc, script, closed, [] { comPortChooser(); });
     return settings.comPort;
 }
 
-struct PortKeyCase {
-    const char* name;
-    int startPort;
-    const char* script;
-    int expectedPort;
-};
+using PortKeyCase = ChooserKeyCase;
 
 class PortKeys : public testing::TestWithParam<PortKeyCase> {};
 
 TEST_P(PortKeys, LeaveTheExpectedPort) {
-    const PortKeyCase& c = GetParam();
     TestMachine pc;
-    bool closed = false;
-    EXPECT_EQ(choosePort(pc, c.startPort, c.script, &closed), c.expectedPort);
-    EXPECT_TRUE(closed);
+    expectKeysLeave(pc, choosePort, GetParam());
 }
 
 // Ports count from 0: COM1 is 0, COM4 is 3.
@@ -53,25 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
                     PortKeyCase{"RightClickIsEsc", 1, "click 8 8 right", 1},
                     // Only a damaged kelv.dat holds such a port; COM1 is highlighted.
                     PortKeyCase{"PortBeyondCom4StartsOnCom1", 7, "key DOWN\nkey ENTER", 1}),
-    [](const testing::TestParamInfo<PortKeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct PortClickCase {
-    const char* name;
-    int column, row;
-    int expectedPort;  // -1: the click does nothing and ESC closes
-};
+using PortClickCase = ChooserClickCase;
 
 class PortClicks : public testing::TestWithParam<PortClickCase> {};
 
 TEST_P(PortClicks, PickOnlyTheInsideOfTheBox) {
-    const PortClickCase& c = GetParam();
-    // Each frame cell lies beside a row other than the one the dialog opens on.
-    constexpr int startPort = 1;
     TestMachine pc;
-    std::string script = "click " + std::to_string(c.column) + " " + std::to_string(c.row) + "\nkey ESC";
-    bool closed = false;
-    EXPECT_EQ(choosePort(pc, startPort, script, &closed), c.expectedPort < 0 ? startPort : c.expectedPort);
-    EXPECT_TRUE(closed);
+    // Each frame cell lies beside a row other than the one the dialog opens on.
+    expectClickLeaves(pc, choosePort, 1, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(HitMap, PortClicks,
@@ -83,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(HitMap, PortClicks,
                                          PortClickCase{"TopFrame", 8, 5, -1},
                                          PortClickCase{"BottomFrame", 8, 10, -1},
                                          PortClickCase{"Shadow", 13, 9, -1}),
-                         [](const testing::TestParamInfo<PortClickCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(ComPortChooser, OpensWithFourLabelsAndTheBar) {
     TestMachine pc;
@@ -95,7 +72,7 @@ TEST(ComPortChooser, OpensWithFourLabelsAndTheBar) {
     const ScreenCheckpoint* moved = pc.scripted.checkpoint("moved");
     ASSERT_NE(open, nullptr);
     ASSERT_NE(moved, nullptr);
-    std::memcpy(console.cells, open->cells, sizeof console.cells);
+    showOnConsole(*open);
     EXPECT_EQ(compareScreenText({
                   "",
                   "",
@@ -130,16 +107,11 @@ class PortRestore : public testing::TestWithParam<PortCloseCase> {};
 TEST_P(PortRestore, PutsBackEveryCellAndRedrawsThePortField) {
     const PortCloseCase& c = GetParam();
     TestMachine pc;
-    pc.fillScreenWithPattern();
-    ScreenShot before = takeScreenShot();
-    mouseShow();
-    int hidesBefore = mouse.hideCounter;
-    int blocksBefore = heapBlocksInUse();
+    ClosingWatch watch = watchClosing(pc);
     choosePort(pc, 0, c.script);
-    EXPECT_EQ(compareOutsideField(before, 16, 17, 4), "");
+    EXPECT_EQ(compareOutsideField(watch.before, 16, 17, 4), "");
     EXPECT_EQ(screenCells(16, 17, 4), c.fieldText);
-    EXPECT_EQ(mouse.hideCounter, hidesBefore);
-    EXPECT_EQ(heapBlocksInUse(), blocksBefore);
+    EXPECT_EQ(pointerOrHeapLeft(watch), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, PortRestore,
@@ -147,17 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Closing, PortRestore,
                                          PortCloseCase{"Esc", "key DOWN\nkey ESC", "COM1"},
                                          PortCloseCase{"ClickOnPort", "click 8 9", "COM4"},
                                          PortCloseCase{"RightClick", "click 8 9 right", "COM1"}),
-                         [](const testing::TestParamInfo<PortCloseCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(ComPortChooser, WithoutRoomForTheRectangleRepaintsTheMenu) {
     TestMachine pc;
     settings.twoPlayer = 1;
-    pc.fillScreenWithPattern();
-    drawMainMenu();
-    redrawField(9);
-    ScreenShot menu = takeScreenShot();
-
-    pc.fillScreenWithPattern();
+    ScreenShot menu = menuOnPattern(pc, 9);
     int blocksBefore = heapBlocksInUse();
     heapFailSize(9 * 7 * 2);
     EXPECT_EQ(choosePort(pc, 0, "key UP\nkey ENTER"), 3);

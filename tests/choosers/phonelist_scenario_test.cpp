@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/selections.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 
 // A "~" from the user's file reaches the menu's markup through the dial
@@ -26,9 +27,7 @@ TEST(PhoneListScenario, PickedNumberShowsInTheDialField) {
         pc.gameFolder();
         pc.writeFile("modem.num", std::string("~Shop~\r\n") + c.number + "\r\n\r\n");
         pc.script("key F5\nkey ENTER\ncheckpoint picked\nkey ESC\nkey ENTER\n");
-        ProgramRun run = pc.run();
-        EXPECT_EQ(run.exitCode, 0) << c.number;
-        EXPECT_FALSE(run.scriptRanOut) << c.number;
+        EXPECT_TRUE(endedNormally(pc.run())) << c.number;
         EXPECT_STREQ(dialNumber, c.number);
         const ScreenCheckpoint* picked = pc.scripted.checkpoint("picked");
         ASSERT_NE(picked, nullptr) << c.number;
@@ -41,9 +40,7 @@ TEST(PhoneListScenario, MissingListLeavesTheMenuAsItWas) {
     TestMachine pc;
     pc.gameFolder();
     pc.script("checkpoint menu\nkey F5\ncheckpoint box\nkey ENTER\ncheckpoint back\nkey ESC\nkey ENTER\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
     const ScreenCheckpoint* menu = pc.scripted.checkpoint("menu");
     const ScreenCheckpoint* box = pc.scripted.checkpoint("box");
     const ScreenCheckpoint* back = pc.scripted.checkpoint("back");

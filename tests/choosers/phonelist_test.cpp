@@ -7,11 +7,12 @@
 
 #include "app/selections.h"
 #include "choosers/phonelist.h"
-#include "menu/layout.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "tests/choosers/chooser_support.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/fuzz/fuzz_seed.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 #include "ui/mouse.h"
 
@@ -41,29 +42,8 @@ static std::string groups(int first, int last) {
     return text;
 }
 
-// The list window of a checkpoint: rows 6 to 14, columns 7 to 51, trailing
-// blanks dropped, and the window row of the bar.
-namespace {
-struct PhoneView {
-    std::vector<std::string> rows;
-    int highlightRow = -1;
-};
-}  // namespace
-
-static PhoneView phoneView(const ScreenCheckpoint* shot) {
-    PhoneView view;
-    if (!shot) {
-        ADD_FAILURE() << "checkpoint missing";
-        return view;
-    }
-    for (int row = 6; row <= 14; ++row) {
-        std::string text = checkpointText(shot, 7, row, 45);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        view.rows.push_back(text);
-        if (shot->cells[row - 1][6][1] == 0x70) view.highlightRow = row - 6;
-    }
-    return view;
-}
+// The list window of a checkpoint: rows 6 to 14, columns 7 to 51.
+static ListView phoneView(const ScreenCheckpoint* shot) { return listWindowView(shot, 7, 45, 6, 9); }
 
 static std::string phoneRow(const char* name, const char* number) {
     char text[64];
@@ -138,7 +118,7 @@ TEST(PhoneChooser, GoldenScreen) {
     pc.call([] { readPhoneList(); });
     const ScreenCheckpoint* shot = pc.scripted.checkpoint("open");
     ASSERT_NE(shot, nullptr);
-    std::memcpy(console.cells, shot->cells, sizeof console.cells);
+    showOnConsole(*shot);
     EXPECT_EQ(compareScreenText({
                   "",
                   "",
@@ -182,7 +162,7 @@ TEST(PhoneChooser, ScrollBarBrightFromNineEntries) {
         const ScreenCheckpoint* shot = pc.scripted.checkpoint("open");
         ASSERT_NE(shot, nullptr);
         for (int row = 6; row <= 14; ++row) EXPECT_EQ(shot->cells[row - 1][52][1], c.attr) << c.entries << " entries, row " << row;
-        PhoneView view = phoneView(shot);
+        ListView view = phoneView(shot);
         int shown = c.entries < 9 ? c.entries : 9;
         for (int r = 0; r < 9; ++r) EXPECT_EQ(view.rows[r].empty(), r >= shown && r > 0) << c.entries << " entries, row " << r;
     }
@@ -201,7 +181,7 @@ TEST(PhoneChooser, TwelveEntriesScroll) {
         int first, highlightRow;
     } steps[] = {{"lastRow", 0, 8}, {"scrolled", 1, 8}, {"end", 3, 8}, {"firstRow", 3, 0}, {"back", 2, 0}};
     for (const auto& s : steps) {
-        PhoneView view = phoneView(pc.scripted.checkpoint(s.checkpoint));
+        ListView view = phoneView(pc.scripted.checkpoint(s.checkpoint));
         ASSERT_EQ(view.rows.size(), 9u) << s.checkpoint;
         for (int r = 0; r < 9; ++r) {
             std::string name = "Name" + std::to_string(s.first + r);
@@ -263,7 +243,7 @@ TEST(PhoneChooser, EmptyListStillOffersRecordZero) {
     std::strcpy(phoneList[0].number, "555-0");
     pc.script("checkpoint open\nkey DOWN\nclick 20 6\nkey ENTER\n");
     pc.call([] { readPhoneList(); });
-    PhoneView view = phoneView(pc.scripted.checkpoint("open"));
+    ListView view = phoneView(pc.scripted.checkpoint("open"));
     EXPECT_EQ(view.highlightRow, 0);
     EXPECT_EQ(view.rows[0], phoneRow("Earlier", "555-0"));
     EXPECT_EQ(view.rows[1], "");
@@ -297,8 +277,6 @@ TEST(PhoneChooser, WithoutMemoryForTheRectangleTheMenuIsRepainted) {
     pc.call([] { readPhoneList(); });
     EXPECT_STREQ(dialNumber, "1001");
     EXPECT_NE(compareCells(console.cells, before.cells), "");
-    ScreenShot closed = takeScreenShot();
-    drawMainMenu();
-    EXPECT_EQ(compareCells(console.cells, closed.cells), "");
+    EXPECT_EQ(changesOnRepaint(), "");
     EXPECT_EQ(heapBlocksInUse(), 0);
 }

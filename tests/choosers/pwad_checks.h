@@ -34,11 +34,3 @@ inline MarkCell levelMarkCell(int n) {
     if (n <= 22) return {53, n - 6};
     return {60, n - 17};
 }
-
-// The characters of a run of cells of a checkpoint, as UTF-8.
-inline std::string checkpointText(const ScreenCheckpoint* shot, int column, int row, int count) {
-    std::string text;
-    if (!shot) return text;
-    for (int c = column; c < column + count; ++c) text += cp437ToUtf8(shot->cells[row - 1][c - 1][0]);
-    return text;
-}

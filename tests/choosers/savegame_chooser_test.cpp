@@ -4,12 +4,9 @@
 
 #include "app/selections.h"
 #include "choosers/savegame.h"
-#include "menu/layout.h"
 #include "platform/heap.h"
-#include "platform/mouse.h"
-#include "tests/choosers/chooser_screen.h"
+#include "tests/choosers/chooser_support.h"
 #include "tests/support/machine.h"
-#include "ui/mouse.h"
 
 namespace {
 
@@ -25,29 +22,19 @@ void fillSlotTitles() {
 int chooseSave(TestMachine& pc, int startSlot, const std::string& script, bool* closed = nullptr) {
     fillSlotTitles();
     loadSlot = static_cast<int16_t>(startSlot);
-    pc.script(script);
     int result = -1;
-    ProgramRun run = pc.call([&] { result = saveGameChooser(); });
-    if (closed) *closed = !run.scriptRanOut;
+    runChooser(pc, script, closed, [&] { result = saveGameChooser(); });
     return result;
 }
 
-struct SaveKeyCase {
-    const char* name;
-    int startSlot;
-    const char* script;
-    int expected;
-};
+using SaveKeyCase = ChooserKeyCase;
 
 class SaveKeys : public testing::TestWithParam<SaveKeyCase> {};
 
 TEST_P(SaveKeys, GiveTheExpectedSlot) {
-    const SaveKeyCase& c = GetParam();
     TestMachine pc;
-    bool closed = false;
-    EXPECT_EQ(chooseSave(pc, c.startSlot, c.script, &closed), c.expected);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(loadSlot, c.startSlot) << "the caller stores the result, not the chooser";
+    expectKeysLeave(pc, chooseSave, GetParam());
+    EXPECT_EQ(loadSlot, GetParam().start) << "the caller stores the result, not the chooser";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,24 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveKeyCase{"OrdinaryKeysDoNothing", 1, "key 2\nkey g\nkey ENTER", 1},
                     SaveKeyCase{"EscKeepsOpeningValueAfterMoving", 1, "key DOWN\nkey DOWN\nkey ESC", 1},
                     SaveKeyCase{"RightClickKeepsOpeningValue", 2, "key DOWN\nclick 10 9 right", 2}),
-    [](const testing::TestParamInfo<SaveKeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct SaveClickCase {
-    const char* name;
-    int column, row;
-    int expected;  // -1: the click does nothing and ESC closes
-};
+using SaveClickCase = ChooserClickCase;
 
 class SaveClicks : public testing::TestWithParam<SaveClickCase> {};
 
 TEST_P(SaveClicks, PickOnlyTheRowBand) {
-    const SaveClickCase& c = GetParam();
-    constexpr int startSlot = 1;
     TestMachine pc;
-    std::string script = "click " + std::to_string(c.column) + " " + std::to_string(c.row) + "\nkey ESC";
-    bool closed = false;
-    EXPECT_EQ(chooseSave(pc, startSlot, script, &closed), c.expected < 0 ? startSlot : c.expected);
-    EXPECT_TRUE(closed);
+    expectClickLeaves(pc, chooseSave, 1, GetParam());
 }
 
 // The band runs over columns 7 to 51, past the box's right edge at 34.
@@ -95,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(HitMap, SaveClicks,
                                          SaveClickCase{"RightOfColumn51", 52, 8, -1},
                                          SaveClickCase{"TopFrameRow5", 20, 5, -1},
                                          SaveClickCase{"BottomFrameRow13", 20, 13, -1}),
-                         [](const testing::TestParamInfo<SaveClickCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(SaveGameChooser, OpensOnTheRowOfLoadSlot) {
     TestMachine pc;
@@ -105,7 +83,7 @@ TEST(SaveGameChooser, OpensOnTheRowOfLoadSlot) {
     const ScreenCheckpoint* moved = pc.scripted.checkpoint("moved");
     ASSERT_NE(open, nullptr);
     ASSERT_NE(moved, nullptr);
-    std::memcpy(console.cells, open->cells, sizeof console.cells);
+    showOnConsole(*open);
     EXPECT_EQ(compareScreenText({
                   "",
                   "",
@@ -137,15 +115,10 @@ class SaveRestore : public testing::TestWithParam<const char*> {};
 
 TEST_P(SaveRestore, PutsBackEveryCell) {
     TestMachine pc;
-    pc.fillScreenWithPattern();
-    ScreenShot before = takeScreenShot();
-    mouseShow();
-    int hidesBefore = mouse.hideCounter;
-    int blocksBefore = heapBlocksInUse();
+    ClosingWatch watch = watchClosing(pc);
     chooseSave(pc, 2, GetParam());
-    EXPECT_EQ(compareCells(before.cells, console.cells), "");
-    EXPECT_EQ(mouse.hideCounter, hidesBefore);
-    EXPECT_EQ(heapBlocksInUse(), blocksBefore);
+    EXPECT_EQ(compareCells(watch.before.cells, console.cells), "");
+    EXPECT_EQ(pointerOrHeapLeft(watch), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, SaveRestore, testing::Values("key DOWN\nkey ENTER", "key ESC", "click 45 8", "click 20 8 right"));
@@ -153,11 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, SaveRestore, testing::Values("key DOWN\nkey EN
 TEST(SaveGameChooser, WithoutRoomForTheRectangleRepaintsTheMenu) {
     TestMachine pc;
     fillSlotTitles();
-    pc.fillScreenWithPattern();
-    drawMainMenu();
-    ScreenShot menu = takeScreenShot();
-
-    pc.fillScreenWithPattern();
+    ScreenShot menu = menuOnPattern(pc, 0);
     int blocksBefore = heapBlocksInUse();
     heapFailSize(31 * 10 * 2);
     EXPECT_EQ(chooseSave(pc, 0, "key UP\nkey ENTER"), 6);

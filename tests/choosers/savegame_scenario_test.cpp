@@ -2,15 +2,10 @@
 
 #include <string>
 
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 
 namespace {
-
-std::string cellsIn(const ScreenCheckpoint& shot, int column, int row, int count) {
-    std::string text;
-    for (int c = column; c < column + count; ++c) text += cp437ToUtf8(shot.cells[row - 1][c - 1][0]);
-    return text;
-}
 
 // The three choosers in one run: what they pick shows on the menu and
 // reaches the next two-player response file.
@@ -27,15 +22,13 @@ TEST(ChoosersScenario, PicksReachTheMenuAndTheResponseFile) {
         "key O\nkey UP\nkey ENTER\n"                        // COM1 wraps to COM4
         "checkpoint chosen\n"
         "key F2\nkey ESC\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
 
     const ScreenCheckpoint* chosen = pc.scripted.checkpoint("chosen");
     ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(cellsIn(*chosen, 54, 11, 24), "Base camp               ");
-    EXPECT_EQ(cellsIn(*chosen, 54, 8, 24), "03 - The Gauntlet       ");
-    EXPECT_EQ(cellsIn(*chosen, 16, 17, 4), "COM4");
+    EXPECT_EQ(checkpointText(chosen, 54, 11, 24), "Base camp               ");
+    EXPECT_EQ(checkpointText(chosen, 54, 8, 24), "03 - The Gauntlet       ");
+    EXPECT_EQ(checkpointText(chosen, 16, 17, 4), "COM4");
 
     ASSERT_EQ(pc.scripted.children.size(), 1u);
     const std::string& response = pc.scripted.children[0].files["kelv.drf"];

@@ -8,46 +8,26 @@
 #include "app/selections.h"
 #include "choosers/pwad.h"
 #include "choosers/wadtag.h"
-#include "menu/layout.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "tests/choosers/chooser_support.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/choosers/pwad_wadfile.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 #include "ui/mouse.h"
-
-// The list window as a checkpoint shows it: the text of rows 7 to 14
-// (tag mark and name, trailing blanks dropped) and the row of the bar.
-namespace {
-struct ListView {
-    std::vector<std::string> rows;
-    int highlightRow = -1;
-};
-}  // namespace
 
 static std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
 
-static ListView listView(const uint8_t cells[screenRows][screenColumns][2]) {
-    ListView view;
-    for (int row = 7; row <= 14; ++row) {
-        std::string text;
-        for (int column = 9; column <= 22; ++column) text += cp437ToUtf8(cells[row - 1][column - 1][0]);
-        view.rows.push_back(trimmed(text));
-        if (cells[row - 1][8][1] == 0x70) view.highlightRow = row - 7;
-    }
-    return view;
-}
+// The list window as a checkpoint shows it: rows 7 to 14, the tag mark and
+// the name in columns 9 to 22.
+static ListView listView(const ScreenCheckpoint* shot) { return listWindowView(shot, 9, 14, 7, 8); }
 
 static ListView checkpointList(const TestMachine& pc, const char* name) {
-    const ScreenCheckpoint* shot = pc.scripted.checkpoint(name);
-    if (!shot) {
-        ADD_FAILURE() << "no checkpoint " << name;
-        return {};
-    }
-    return listView(shot->cells);
+    return listView(pc.scripted.checkpoint(name));
 }
 
 static std::vector<std::string> names(int from, int to) {
@@ -129,7 +109,7 @@ TEST(WadDialog, GoldenScreenAfterTaggingTheFirstEntry) {
     pc.call([] { scanWadFiles(); });
     const ScreenCheckpoint* shot = pc.scripted.checkpoint("tagged");
     ASSERT_NE(shot, nullptr);
-    std::memcpy(console.cells, shot->cells, sizeof console.cells);
+    showOnConsole(*shot);
     EXPECT_EQ(compareScreenText({
                   "",
                   "",
@@ -203,9 +183,9 @@ TEST(WadDialog, EmptyListStillHighlightsRecordZero) {
         const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
         ASSERT_NE(open, nullptr) << c.name;
         EXPECT_EQ(open->cells[9][23][1], 0x18) << c.name << ": scroll bar";
-        EXPECT_EQ(listView(open->cells).highlightRow, 0) << c.name;
-        EXPECT_EQ(listView(open->cells).rows[0], trimmed("  " + std::string(c.leftover))) << c.name;
-        EXPECT_EQ(listView(open->cells).rows[1], "") << c.name;
+        EXPECT_EQ(listView(open).highlightRow, 0) << c.name;
+        EXPECT_EQ(listView(open).rows[0], trimmed("  " + std::string(c.leftover))) << c.name;
+        EXPECT_EQ(listView(open).rows[1], "") << c.name;
     }
 }
 
@@ -412,7 +392,7 @@ TEST(WadDialog, ClicksOnTheDialog) {
         const ScreenCheckpoint* after = pc.scripted.checkpoint("after");
         EXPECT_EQ(after == nullptr, c.closes) << c.name;
         if (!after) continue;
-        ListView view = listView(after->cells);
+        ListView view = listView(after);
         EXPECT_EQ(view.highlightRow, c.highlightRow) << c.name;
         // The list has not scrolled.
         EXPECT_NE(view.rows[0].find("W00.WAD"), std::string::npos) << c.name;
@@ -464,9 +444,7 @@ TEST(WadDialog, WithoutMemoryForTheRectangleTheMenuIsRepainted) {
     EXPECT_EQ(taggedCount, 1);
     EXPECT_NE(compareCells(console.cells, before.cells), "");
     // The menu was the last thing painted: painting it again changes nothing.
-    ScreenShot closed = takeScreenShot();
-    drawMainMenu();
-    EXPECT_EQ(compareCells(console.cells, closed.cells), "");
+    EXPECT_EQ(changesOnRepaint(), "");
     EXPECT_EQ(heapBlocksInUse(), 0);
 }
 

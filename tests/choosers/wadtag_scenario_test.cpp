@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "tests/choosers/pwad_wadfile.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 
 // The cells of two screens that differ, as "(column,row)" items.
@@ -40,9 +41,7 @@ TEST(WadScenario, TaggedFilesAndTheDialledNumberReachTheResponseFile) {
         "key F2\n"
         "key SPACE\n"                       // back to the menu after the game
         "key ESC\nkey ENTER\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
 
     // Closing the dialog put the menu back; only the tagged count changed.
     const ScreenCheckpoint* menu = pc.scripted.checkpoint("menu");

@@ -2,13 +2,9 @@
 
 #include "app/settings.h"
 #include "choosers/warp.h"
-#include "menu/fields.h"
-#include "menu/layout.h"
 #include "platform/heap.h"
-#include "platform/mouse.h"
-#include "tests/choosers/chooser_screen.h"
+#include "tests/choosers/chooser_support.h"
 #include "tests/support/machine.h"
-#include "ui/mouse.h"
 
 namespace {
 
@@ -16,27 +12,17 @@ namespace {
 // it leaves.
 int chooseWarp(TestMachine& pc, int startLevel, const std::string& script, bool* closed = nullptr) {
     settings.warpLevel = static_cast<int8_t>(startLevel);
-    pc.script(script);
-    ProgramRun run = pc.call([] { warpChooser(); });
-    if (closed) *closed = !run.scriptRanOut;
+    runChooser(pc, script, closed, [] { warpChooser(); });
     return settings.warpLevel;
 }
 
-struct WarpKeyCase {
-    const char* name;
-    int startLevel;
-    const char* script;
-    int expectedLevel;
-};
+using WarpKeyCase = ChooserKeyCase;
 
 class WarpKeys : public testing::TestWithParam<WarpKeyCase> {};
 
 TEST_P(WarpKeys, LeaveTheExpectedLevel) {
-    const WarpKeyCase& c = GetParam();
     TestMachine pc;
-    bool closed = false;
-    EXPECT_EQ(chooseWarp(pc, c.startLevel, c.script, &closed), c.expectedLevel);
-    EXPECT_TRUE(closed);
+    expectKeysLeave(pc, chooseWarp, GetParam());
 }
 
 // Levels count from 0: MAP01 is 0, MAP32 is 31; 32 and 33 the random modes.
@@ -61,26 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
                     WarpKeyCase{"RandomMode2OpensOnMap01", 33, "key DOWN\nkey ENTER", 1},
                     WarpKeyCase{"EscKeepsRandomMode", 33, "key DOWN\nkey ESC", 33},
                     WarpKeyCase{"RightClickIsEsc", 9, "click 10 8 right", 9}),
-    [](const testing::TestParamInfo<WarpKeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct WarpClickCase {
-    const char* name;
-    int column, row;
-    int expectedLevel;  // -1: the click does nothing and ESC closes
-};
+using WarpClickCase = ChooserClickCase;
 
 class WarpClicks : public testing::TestWithParam<WarpClickCase> {};
 
-// Every click is followed by ESC: a click on a target closes the dialog
-// before ESC is read, any other click leaves the level as it was.
 TEST_P(WarpClicks, PickOnlyTheirTargets) {
-    const WarpClickCase& c = GetParam();
-    constexpr int startLevel = 9;
     TestMachine pc;
-    std::string script = "click " + std::to_string(c.column) + " " + std::to_string(c.row) + "\nkey ESC";
-    bool closed = false;
-    EXPECT_EQ(chooseWarp(pc, startLevel, script, &closed), c.expectedLevel < 0 ? startLevel : c.expectedLevel);
-    EXPECT_TRUE(closed);
+    expectClickLeaves(pc, chooseWarp, 9, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WarpClickCase{"SideBoxTopFrame", 66, 5, -1},
                     WarpClickCase{"SideBoxBottomFrame", 66, 8, -1},
                     WarpClickCase{"BelowSideBox", 66, 9, -1}),
-    [](const testing::TestParamInfo<WarpClickCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(WarpChooser, MiddleAndBothButtonsPickNothing) {
     TestMachine pc;
@@ -128,7 +103,7 @@ TEST(WarpChooser, OpensWithTheLayoutOfBothBoxes) {
     pc.call([] { warpChooser(); });
     const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
     ASSERT_NE(open, nullptr);
-    std::memcpy(console.cells, open->cells, sizeof console.cells);
+    showOnConsole(*open);
     EXPECT_EQ(compareScreenText({
                   "",
                   "",
@@ -200,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WarpBarCase{"Map01Entryway", 0, "", 7, 6, 13},
                     WarpBarCase{"RandomModeOpensOnMap01", 33, "", 7, 6, 13},
                     WarpBarCase{"FollowsDownIntoRightColumn", 15, "key DOWN\n", 33, 6, 14}),
-    [](const testing::TestParamInfo<WarpBarCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(WarpChooser, MovingRedrawsTheOldRowInItsColours) {
     TestMachine pc;
@@ -226,16 +201,11 @@ class WarpRestore : public testing::TestWithParam<WarpCloseCase> {};
 TEST_P(WarpRestore, PutsBackEveryCellAndRedrawsTheWarpField) {
     const WarpCloseCase& c = GetParam();
     TestMachine pc;
-    pc.fillScreenWithPattern();
-    ScreenShot before = takeScreenShot();
-    mouseShow();
-    int hidesBefore = mouse.hideCounter;
-    int blocksBefore = heapBlocksInUse();
+    ClosingWatch watch = watchClosing(pc);
     chooseWarp(pc, 4, c.script);
-    EXPECT_EQ(compareOutsideField(before, 54, 8, 24), "");
+    EXPECT_EQ(compareOutsideField(watch.before, 54, 8, 24), "");
     EXPECT_EQ(screenCells(54, 8, 24), c.fieldText);
-    EXPECT_EQ(mouse.hideCounter, hidesBefore);
-    EXPECT_EQ(heapBlocksInUse(), blocksBefore);
+    EXPECT_EQ(pointerOrHeapLeft(watch), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WarpCloseCase{"RandomMode", "key 2", "Random mode 2           "},
                     WarpCloseCase{"ClickOnTitle", "click 40 9", "20 - Gotcha!            "},
                     WarpCloseCase{"RightClick", "click 40 9 right", "05 - The Waste Tunnles  "}),
-    [](const testing::TestParamInfo<WarpCloseCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Without room for either rectangle the dialog still works, and closing
 // repaints the menu instead.
@@ -253,12 +223,7 @@ class WarpNoRoom : public testing::TestWithParam<size_t> {};
 
 TEST_P(WarpNoRoom, RepaintsTheMenu) {
     TestMachine pc;
-    pc.fillScreenWithPattern();
-    drawMainMenu();
-    redrawField(19);
-    ScreenShot menu = takeScreenShot();
-
-    pc.fillScreenWithPattern();
+    ScreenShot menu = menuOnPattern(pc, 19);
     int blocksBefore = heapBlocksInUse();
     heapFailSize(GetParam());
     EXPECT_EQ(chooseWarp(pc, 4, "key DOWN\nkey ENTER"), 5);

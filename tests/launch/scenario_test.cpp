@@ -7,6 +7,7 @@
 
 #include "platform/dac.h"
 #include "platform/environment.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 
 static const char* const interpreter = "C:\\COMMAND.COM";
@@ -57,9 +58,7 @@ TEST(LaunchScenario, GameAndBackToTheSameMenu) {
     gameFolderWithInterpreter(pc);
     pc.writeFile("kelv.dat", randomDeathmatch);
     pc.script("checkpoint menu\nkey F2\nkey F1\ncheckpoint back\nkey ESC\nkey ENTER\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
     ASSERT_EQ(pc.scripted.children.size(), 1u);
     const ChildRun& child = pc.scripted.children[0];
     EXPECT_EQ(child.argv, (std::vector<std::string>{interpreter, "/C", "~kelv~.bat"}));
@@ -91,9 +90,7 @@ TEST(LaunchScenario, EscapeAtThePromptLeavesToDos) {
     ScreenShot before = takeScreenShot();
     pc.writeFile("kelv.dat", randomDeathmatch);
     pc.script("key F1\nkey ESC\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
     ASSERT_EQ(pc.scripted.children.size(), 1u);
     EXPECT_EQ(compareCells(console.cells, before.cells), "");
     EXPECT_EQ(std::memcmp(userDac, dac.registers, sizeof userDac), 0);

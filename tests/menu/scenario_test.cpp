@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 
 // A first run: the menu comes up with the defaults, keys and clicks change
@@ -21,9 +22,7 @@ TEST(MainMenuScenario, KeysAndClicksChangeTheSavedSettings) {
         "checkpoint changed\n"
         "key ESC\n"
         "key ENTER\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
 
     const ScreenCheckpoint* menu = pc.scripted.checkpoint("menu");
     ASSERT_NE(menu, nullptr);

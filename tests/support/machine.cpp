@@ -140,6 +140,15 @@ ScreenShot takeScreenShot() {
     return shot;
 }
 
+std::string checkpointText(const ScreenCheckpoint* shot, int column, int row, int count) {
+    std::string text;
+    if (!shot) return text;
+    for (int c = column; c < column + count; ++c) text += cp437ToUtf8(shot->cells[row - 1][c - 1][0]);
+    return text;
+}
+
+void showOnConsole(const ScreenCheckpoint& shot) { std::memcpy(console.cells, shot.cells, sizeof console.cells); }
+
 std::vector<int> speakerHertzSequence(const ScriptedBackend& scripted) {
     std::vector<int> out;
     for (const auto& change : scripted.speakerChanges) out.push_back(change.requested);

@@ -77,5 +77,11 @@ struct ScreenShot {
 };
 ScreenShot takeScreenShot();
 
+// Screen helpers over a recorded checkpoint.
+// The characters of a run of its cells as UTF-8; "" when there is no shot.
+std::string checkpointText(const ScreenCheckpoint* shot, int column, int row, int count);
+// Puts its cells on the console, for the helpers above to read.
+void showOnConsole(const ScreenCheckpoint& shot);
+
 // The speaker changes as a readable list, e.g. "1000 1010 ... 0".
 std::vector<int> speakerHertzSequence(const ScriptedBackend& scripted);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "menu/layout.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 #include "tests/ui/wait_watch.h"
 #include "ui/message.h"
@@ -30,7 +30,7 @@ TEST(Message, TextAndPromptAreCentred) {
         const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
         ASSERT_NE(open, nullptr) << c.text;
         // The screen helpers read the live console: look at the open box there.
-        std::memcpy(console.cells, open->cells, sizeof console.cells);
+        showOnConsole(*open);
         int length = static_cast<int>(std::strlen(c.text));
         EXPECT_EQ(screenCells(c.column, 11, length), c.text);
         EXPECT_EQ(screenCells(26, 11, c.column - 26), std::string(c.column - 26, ' ')) << c.text;
@@ -51,7 +51,7 @@ TEST(Message, BoxHasARedFrameAndAShadow) {
     pc.call([] { showMessage("Not a valid PWAD!"); });
     const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
     ASSERT_NE(open, nullptr);
-    std::memcpy(console.cells, open->cells, sizeof console.cells);
+    showOnConsole(*open);
     std::string border;
     for (int i = 0; i < 29; ++i) border += "═";
     EXPECT_EQ(screenCells(25, 10, 32), "╔" + border + "╗ ");
@@ -140,9 +140,7 @@ TEST(Message, WithoutRoomForTheRectangleTheMenuIsRepainted) {
     EXPECT_EQ(charAt(1, 1), 'A');
     EXPECT_EQ((consoleAttribute() >> 4) & 7, 1);
     // The repaint came last: painting the menu again changes nothing.
-    ScreenShot after = takeScreenShot();
-    drawMainMenu();
-    EXPECT_EQ(compareCells(after.cells, console.cells), "");
+    EXPECT_EQ(changesOnRepaint(), "");
     EXPECT_EQ(heapBlocksInUse(), blocks);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 
 namespace {
@@ -16,11 +17,7 @@ int savedTurbo(const std::string& dat) {
 }
 
 // The cells of the entry boxes' prompt on a recorded screen.
-std::string promptOn(const ScreenCheckpoint& shot) {
-    std::string prompt;
-    for (int column = 7; column <= 24; ++column) prompt += static_cast<char>(shot.cells[5][column - 1][0]);
-    return prompt;
-}
+std::string promptOn(const ScreenCheckpoint& shot) { return checkpointText(&shot, 7, 6, 18); }
 
 }  // namespace
 
@@ -40,9 +37,7 @@ TEST(ValueBoxScenario, F7SetsTurboAndF6SetsTimerInDeathmatch) {
         "checkpoint menu\n"
         "key ESC\n"
         "key ENTER\n");
-    ProgramRun run = pc.run();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_TRUE(endedNormally(pc.run()));
 
     const ScreenCheckpoint* turbo = pc.scripted.checkpoint("turbo");
     const ScreenCheckpoint* timer = pc.scripted.checkpoint("timer");
@@ -79,9 +74,7 @@ TEST(ValueBoxScenario, F6OpensNothingOutsideTwoPlayerDeathmatch) {
         // Were a box opened, ESC would only close it and ENTER would go to
         // the menu instead of the exit screen: the script would run out.
         pc.script(std::string(c.mode) + "key F6\ncheckpoint after\nkey ESC\nkey ENTER\n");
-        ProgramRun run = pc.run();
-        EXPECT_EQ(run.exitCode, 0) << c.name;
-        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_TRUE(endedNormally(pc.run())) << c.name;
         const ScreenCheckpoint* after = pc.scripted.checkpoint("after");
         ASSERT_NE(after, nullptr) << c.name;
         EXPECT_NE(promptOn(*after), "Enter TIMER value:") << c.name;

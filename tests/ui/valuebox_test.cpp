@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
-#include "menu/layout.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "tests/support/checks.h"
 #include "tests/support/machine.h"
 #include "tests/ui/wait_watch.h"
 #include "ui/mouse.h"
@@ -27,11 +26,7 @@ ProgramRun openBox(TestMachine& pc, Box box, const std::string& script) {
 }
 
 // The field's three cells as a checkpoint saw them.
-std::string fieldAt(const ScreenCheckpoint& shot) {
-    std::string field;
-    for (int column = 7; column <= 9; ++column) field += static_cast<char>(shot.cells[6][column - 1][0]);
-    return field;
-}
+std::string fieldAt(const ScreenCheckpoint& shot) { return checkpointText(&shot, 7, 7, 3); }
 
 }  // namespace
 
@@ -99,7 +94,7 @@ TEST(ValueBox, DrawsItsBoxPromptAndField) {
         const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
         ASSERT_NE(open, nullptr) << c.prompt;
         // The screen helpers read the live console: look at the open box there.
-        std::memcpy(console.cells, open->cells, sizeof console.cells);
+        showOnConsole(*open);
         std::vector<std::string> rows(4);
         rows.push_back("    ╔════════════════════╗");
         rows.push_back("    ║ " + std::string(c.prompt) + " ║");
@@ -176,8 +171,6 @@ TEST(ValueBox, WithoutRoomForTheRectangleTheMenuIsRepainted) {
     // Row 1 is no part of the menu: the pattern is still there.
     EXPECT_EQ(charAt(1, 1), 'A');
     // The repaint came last: painting the menu again changes nothing.
-    ScreenShot after = takeScreenShot();
-    drawMainMenu();
-    EXPECT_EQ(compareCells(after.cells, console.cells), "");
+    EXPECT_EQ(changesOnRepaint(), "");
     EXPECT_EQ(heapBlocksInUse(), blocks);
 }
