@@ -70,6 +70,10 @@ void consoleDeleteLine();
 
 void consoleSetDirectVideo(bool on);
 
+// Writes one cell straight into video memory (absolute position), without
+// moving the cursor or scrolling.
+void consolePokeCell(int column, int row, uint8_t c, uint8_t attribute);
+
 // TTY output, as DOS writes standard output to the screen: on the whole
 // screen at the cursor, keeping each cell's attribute; CR, LF, BS, TAB and
 // BEL act as controls; scrolling brings in lines of 7 on 0.

@@ -6,6 +6,7 @@ constexpr long pitClock = 1193181;
 struct SpeakerState {
     long divisor;
     bool on;
+    int requestedHertz;  // the frequency the program asked for
 };
 
 extern SpeakerState speaker;

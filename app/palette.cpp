@@ -1,0 +1,55 @@
+#include "app/palette.h"
+
+#include "platform/clock.h"
+#include "platform/dac.h"
+#include "platform/heap.h"
+
+PaletteEntry savedPalette[16];
+
+const PaletteEntry menuPalette[16] = {
+    {0, 0, 0},    {0, 0, 20},  {0, 50, 0},  {50, 50, 0},  {50, 0, 0},  {50, 0, 50},  {63, 63, 0},  {40, 40, 40},
+    {30, 30, 30}, {0, 0, 63},  {53, 43, 0}, {0, 63, 63},  {63, 0, 0},  {63, 0, 63},  {63, 63, 0},  {63, 63, 63},
+};
+
+// Text colours 0-7 show DAC registers 0-7, colours 8-15 registers 56-63.
+static int registerOfColour(int colour) { return colour < 8 ? colour : colour + 48; }
+
+void readPalette(PaletteEntry table[16]) {
+    for (int colour = 0; colour < 16; ++colour) {
+        portWrite(0x3C7, registerOfColour(colour));
+        table[colour].red = static_cast<int16_t>(portRead(0x3C9));
+        table[colour].green = static_cast<int16_t>(portRead(0x3C9));
+        table[colour].blue = static_cast<int16_t>(portRead(0x3C9));
+    }
+}
+
+void setDacColour(int dacRegister, const PaletteEntry& colour) {
+    portWrite(0x3C8, dacRegister);
+    portWrite(0x3C9, colour.red & 0xFF);
+    portWrite(0x3C9, colour.green & 0xFF);
+    portWrite(0x3C9, colour.blue & 0xFF);
+}
+
+static void writeTable(const PaletteEntry table[16]) {
+    for (int colour = 0; colour < 16; ++colour) setDacColour(registerOfColour(colour), table[colour]);
+}
+
+void setMenuPalette() { writeTable(menuPalette); }
+void restorePalette() { writeTable(savedPalette); }
+
+void fadeToBlack() {
+    auto* working = static_cast<PaletteEntry*>(heapTake(16 * sizeof(PaletteEntry)));
+    if (!working) return;
+    readPalette(working);
+    for (int step = 0; step < 63; ++step) {
+        for (int colour = 0; colour < 16; ++colour) {
+            PaletteEntry& entry = working[colour];
+            if (entry.red > 0) --entry.red;
+            if (entry.green > 0) --entry.green;
+            if (entry.blue > 0) --entry.blue;
+            setDacColour(registerOfColour(colour), entry);
+            delayMs(1);
+        }
+    }
+    heapRelease(working);
+}

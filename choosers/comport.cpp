@@ -1,0 +1,5 @@
+#include "choosers/comport.h"
+
+void comPortChooser() {}
+void drawComLabel(int, int) {}
+void comChooserHit(int, int, int*) {}

@@ -1,0 +1,3 @@
+#include "launch/launch.h"
+
+void launchGame(int) {}

@@ -1,0 +1,3 @@
+#include "launch/response.h"
+
+bool buildResponseFile(int) { return false; }

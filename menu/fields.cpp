@@ -1,0 +1,4 @@
+#include "menu/fields.h"
+
+void redrawField(int) {}
+void redrawModeFields(int) {}

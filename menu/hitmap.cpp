@@ -1,0 +1,3 @@
+#include "menu/hitmap.h"
+
+int menuHitTest(int, int) { return 1; }

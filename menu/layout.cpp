@@ -1,0 +1,3 @@
+#include "menu/layout.h"
+
+void drawMainMenu() {}

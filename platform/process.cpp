@@ -1,0 +1,20 @@
+#include "platform/process.h"
+
+#include <vector>
+
+#include "platform/backend.h"
+
+static std::vector<void (*)()> exitHooks;
+
+void processResetState() { exitHooks.clear(); }
+
+void addExitHook(void (*hook)()) { exitHooks.push_back(hook); }
+
+void exitProgram(int code) {
+    // Taken out first, so that each hook runs once even if one exits again.
+    std::vector<void (*)()> hooks;
+    hooks.swap(exitHooks);
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+    if (backend) backend->programEnding(code);
+    throw ProgramExit{code};
+}

@@ -1,0 +1,155 @@
+#include "platform/scripted/script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+static std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool keyByName(const std::string& name, InputEvent* event) {
+    static const std::map<std::string, int> ordinary = {
+        {"ESC", 27}, {"ENTER", 13}, {"SPACE", 32}, {"TAB", 9}, {"BS", 8}, {"BACKSPACE", 8}};
+    static const std::map<std::string, int> extended = {
+        {"HOME", 71}, {"UP", 72}, {"PGUP", 73}, {"LEFT", 75}, {"RIGHT", 77}, {"END", 79},
+        {"DOWN", 80}, {"PGDN", 81}, {"INS", 82}, {"DEL", 83}, {"F11", 133}, {"F12", 134}};
+    static const char* altLetters = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
+    if (name.size() == 1) {
+        *event = keyEvent(static_cast<unsigned char>(name[0]));
+        return true;
+    }
+    std::string n = upper(name);
+    if (auto it = ordinary.find(n); it != ordinary.end()) {
+        *event = keyEvent(it->second);
+        return true;
+    }
+    if (auto it = extended.find(n); it != extended.end()) {
+        *event = extendedKeyEvent(it->second);
+        return true;
+    }
+    if (n.size() >= 2 && n[0] == 'F' && std::isdigit(static_cast<unsigned char>(n[1]))) {
+        int f = std::atoi(n.c_str() + 1);
+        if (f >= 1 && f <= 10 && n == "F" + std::to_string(f)) {
+            *event = extendedKeyEvent(58 + f);
+            return true;
+        }
+    }
+    if (n.rfind("ALT+", 0) == 0 && n.size() == 5) {
+        char c = n[4];
+        if (c >= '1' && c <= '9') {
+            *event = extendedKeyEvent(120 + (c - '1'));
+            return true;
+        }
+        if (c == '0') {
+            *event = extendedKeyEvent(129);
+            return true;
+        }
+        for (int i = 0; i < 36; ++i)
+            if (altLetters[i] == c) {
+                *event = extendedKeyEvent(16 + i);
+                return true;
+            }
+    }
+    if (n.rfind("CODE:", 0) == 0) {
+        *event = keyEvent(std::atoi(n.c_str() + 5) & 0xFF);
+        return event->code != 0;
+    }
+    if (n.rfind("SCAN:", 0) == 0) {
+        *event = extendedKeyEvent(std::atoi(n.c_str() + 5) & 0xFF);
+        return true;
+    }
+    return false;
+}
+
+static int buttonsByName(const std::string& name) {
+    std::string n = upper(name);
+    if (n.empty() || n == "LEFT") return 1;
+    if (n == "RIGHT") return 2;
+    if (n == "MIDDLE") return 4;
+    if (n == "BOTH") return 3;
+    return -1;
+}
+
+static InputEvent atCell(int column, int row, int buttons) {
+    return mouseEvent((column - 1) * 8, (row - 1) * 8, buttons);
+}
+
+ScriptParse parseScript(const std::string& text) {
+    ScriptParse result;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb) || verb[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            result.error = "script line " + std::to_string(number) + ": " + why;
+        };
+        auto push = [&](const InputEvent& e) { result.steps.push_back({ScriptStep::input, e, {}}); };
+        if (verb == "key") {
+            std::string name;
+            bool any = false;
+            while (words >> name) {
+                InputEvent e;
+                if (!keyByName(name, &e)) {
+                    fail("unknown key " + name);
+                    return result;
+                }
+                push(e);
+                any = true;
+            }
+            if (!any) {
+                fail("key needs a name");
+                return result;
+            }
+        } else if (verb == "text") {
+            auto start = line.find("text") + 5;
+            for (size_t i = start; i < line.size(); ++i) push(keyEvent(static_cast<unsigned char>(line[i])));
+        } else if (verb == "click" || verb == "press" || verb == "release" || verb == "move") {
+            int column = 0, row = 0;
+            std::string button;
+            if (!(words >> column >> row)) {
+                fail(verb + " needs a column and a row");
+                return result;
+            }
+            words >> button;
+            int buttons = buttonsByName(button);
+            if (buttons < 0) {
+                fail("unknown button " + button);
+                return result;
+            }
+            if (verb == "click") {
+                push(atCell(column, row, buttons));
+                push(atCell(column, row, 0));
+            } else if (verb == "press") {
+                push(atCell(column, row, buttons));
+            } else if (verb == "release") {
+                push(atCell(column, row, 0));
+            } else {
+                // A move keeps the buttons as they are: -1 asks the backend for that.
+                push(atCell(column, row, -1));
+            }
+        } else if (verb == "mouse") {
+            int x = 0, y = 0, buttons = 0;
+            if (!(words >> x >> y >> buttons)) {
+                fail("mouse needs x, y and buttons");
+                return result;
+            }
+            push(mouseEvent(x, y, buttons));
+        } else if (verb == "checkpoint") {
+            std::string name;
+            words >> name;
+            result.steps.push_back({ScriptStep::checkpoint, {}, name});
+        } else {
+            fail("unknown step " + verb);
+            return result;
+        }
+    }
+    return result;
+}

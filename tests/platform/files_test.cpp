@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dosfiles.h"
+#include "tests/support/machine.h"
+
+TEST(DosFiles, NamesResolveWithoutRegardToCase) {
+    TestMachine pc;
+    pc.writeFile("doom2.wad", "IWAD");
+    EXPECT_TRUE(dosExists("DOOM2.WAD"));
+    DosFile* file = dosOpen("Doom2.Wad", "rb");
+    ASSERT_NE(file, nullptr);
+    char magic[5] = {0};
+    EXPECT_EQ(dosRead(file, magic, 4), 4u);
+    EXPECT_STREQ(magic, "IWAD");
+    dosClose(file);
+    // Writing an existing name of another case replaces that file.
+    file = dosOpen("DOOM2.WAD", "wb");
+    dosPuts(file, "PWAD");
+    dosClose(file);
+    EXPECT_EQ(pc.readFile("doom2.wad"), "PWAD");
+    EXPECT_FALSE(pc.fileExists("DOOM2.WAD"));
+}
+
+TEST(DosFiles, NamesCannotLeaveTheDirectory) {
+    TestMachine pc;
+    for (const char* name : {"", "../x", "sub/x", "a\\b", "..", "c:x"}) {
+        EXPECT_EQ(dosOpen(name, "wb"), nullptr) << name;
+        EXPECT_FALSE(dosExists(name)) << name;
+    }
+    mkdir((pc.dir + "/folder").c_str(), 0755);
+    EXPECT_FALSE(dosExists("folder"));
+    EXPECT_EQ(dosOpen("folder", "rb"), nullptr);
+}
+
+TEST(DosFiles, TextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
+    TestMachine pc;
+    pc.writeFile("t.txt", std::string("one\r\ntwo\rx\nthree\x1Ahidden", 23));
+    DosFile* file = dosOpen("t.txt", "rt");
+    char line[80];
+    std::vector<std::string> lines;
+    while (dosReadLine(file, line, 80)) lines.push_back(line);
+    dosClose(file);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "twox\n", "three"}));
+}
+
+TEST(DosFiles, LineReadsStopAfterSeventyNineCharacters) {
+    TestMachine pc;
+    pc.writeFile("long.txt", std::string(100, 'a') + "\n");
+    DosFile* file = dosOpen("long.txt", "rt");
+    char line[80];
+    ASSERT_TRUE(dosReadLine(file, line, 80));
+    EXPECT_EQ(std::string(line), std::string(79, 'a'));
+    ASSERT_TRUE(dosReadLine(file, line, 80));
+    EXPECT_EQ(std::string(line), std::string(21, 'a') + "\n");
+    EXPECT_FALSE(dosReadLine(file, line, 80));
+    EXPECT_TRUE(dosEof(file));
+    dosClose(file);
+}
+
+TEST(DosFiles, TextModeWritesCrLfAndRawModeBytes) {
+    TestMachine pc;
+    DosFile* file = dosOpen("out.txt", "wt");
+    dosPrintf(file, "-WARP %d\n", 1);
+    dosClose(file);
+    EXPECT_EQ(pc.readFile("out.txt"), "-WARP 1\r\n");
+    file = dosOpen("out.bin", "wb");
+    dosWrite(file, "a\nb", 3);
+    dosClose(file);
+    EXPECT_EQ(pc.readFile("out.bin"), "a\nb");
+}
+
+TEST(DosFiles, FindReportsValidDosNamesInUpperCaseSorted) {
+    TestMachine pc;
+    for (const char* name : {"zeta.wad", "Alpha.WAD", "doom2.wad", "toolongname.wad", "two.dots.wad", "b c.wad",
+                             "readme.txt", "x.wadx"})
+        pc.writeFile(name, "PWAD");
+    mkdir((pc.dir + "/DIR.WAD").c_str(), 0755);
+    std::vector<std::string> found;
+    DosFindState state;
+    for (bool more = dosFindFirst("*.WAD", 0, &state); more; more = dosFindNext(&state)) found.push_back(state.name);
+    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA.WAD", "DOOM2.WAD", "ZETA.WAD"}));
+    EXPECT_FALSE(dosFindFirst("*.DSG", 0, &state));
+}
+
+TEST(DosFiles, ValidNames) {
+    struct Case { const char* name; bool valid; } cases[] = {
+        {"DOOM2.EXE", true}, {"~KELV~.BAT", true}, {"A", true}, {"12345678.123", true},
+        {"123456789.A", false}, {"A.1234", false}, {"A.", false}, {".A", false}, {"A B.C", false}, {"A.B.C", false}};
+    for (auto c : cases) EXPECT_EQ(dosIsValidName(c.name), c.valid) << c.name;
+}
+
+TEST(DosFiles, DeleteRemovesOnlyExistingFiles) {
+    TestMachine pc;
+    pc.writeFile("~KELV~.BAT", "x");
+    EXPECT_TRUE(dosDelete("~kelv~.bat"));
+    EXPECT_FALSE(pc.fileExists("~KELV~.BAT"));
+    EXPECT_FALSE(dosDelete("~kelv~.bat"));
+}

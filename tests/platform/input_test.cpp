@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "tests/support/machine.h"
+#include "ui/mouse.h"
+
+TEST(Keyboard, PushBackHoldsOneKeyAndCountsAsWaiting) {
+    TestMachine pc;
+    EXPECT_TRUE(keyPushBack('a'));
+    EXPECT_FALSE(keyPushBack('b'));
+    EXPECT_TRUE(keyWaiting());
+    EXPECT_EQ(keyRead(), 'a');
+    pc.script("key x\n");
+    EXPECT_EQ(keyRead(), 'x');
+}
+
+TEST(Keyboard, ExtendedKeyReadsAsZeroThenItsScanCode) {
+    TestMachine pc;
+    pc.script("key F10 UP\n");
+    EXPECT_EQ(keyRead(), 0);
+    EXPECT_TRUE(keyWaiting());
+    EXPECT_EQ(keyRead(), 68);
+    EXPECT_EQ(keyRead(), 0);
+    EXPECT_EQ(keyRead(), 72);
+}
+
+TEST(Keyboard, UpperCasesOnlyLetters) {
+    struct Case { int in, out; } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {0xE4, 0xE4}, {'{', '{'}};
+    for (auto c : cases) EXPECT_EQ(keyUpper(c.in), c.out) << c.in;
+}
+
+TEST(Keyboard, ScriptRunningOutStopsTheWait) {
+    TestMachine pc;
+    ProgramRun run = pc.call([] { keyRead(); });
+    EXPECT_TRUE(run.scriptRanOut);
+}
+
+TEST(Mouse, HideCounterNestsAndResetHides) {
+    TestMachine pc;
+    mouseReset();
+    EXPECT_EQ(mouse.hideCounter, -1);
+    mouseShow();
+    EXPECT_EQ(mouse.hideCounter, 0);
+    mouseShow();  // a show past visible does not count
+    EXPECT_EQ(mouse.hideCounter, 0);
+    mouseHide();
+    mouseHide();
+    mouseShow();
+    EXPECT_EQ(mouse.hideCounter, -1);
+    mouseShow();
+    EXPECT_EQ(mouse.hideCounter, 0);
+}
+
+TEST(Mouse, ReadTakesAtMostOneButtonChangeAndKeepsKeyOrder) {
+    TestMachine pc;
+    mouseReset();
+    inputPush(mouseEvent(10, 20, 0));
+    inputPush(mouseEvent(16, 24, 1));
+    inputPush(mouseEvent(16, 24, 0));
+    inputPush(keyEvent('k'));
+    int x, y, b;
+    EXPECT_FALSE(keyWaiting());
+    mouseRead(&x, &y, &b);  // the move and the press
+    EXPECT_EQ(x, 16);
+    EXPECT_EQ(y, 24);
+    EXPECT_EQ(b, 1);
+    mouseRead(&x, &y, &b);  // the release
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(keyWaiting());
+    EXPECT_EQ(keyRead(), 'k');
+}
+
+TEST(Mouse, ReleaseBehindAKeyIsStillSeenWhileWaitingForIt) {
+    TestMachine pc;
+    mouseReset();
+    inputPush(mouseEvent(0, 0, 1));
+    inputPush(keyEvent('k'));
+    inputPush(mouseEvent(0, 0, 0));
+    int x, y, b;
+    mouseRead(&x, &y, &b);
+    EXPECT_EQ(b, 1);
+    mouseRead(&x, &y, &b);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(keyRead(), 'k');
+}
+
+TEST(Mouse, KeyReadAppliesMouseChangesOnTheWay) {
+    TestMachine pc;
+    mouseReset();
+    pc.script("click 5 5 right\nkey a\n");
+    EXPECT_EQ(keyRead(), 'a');
+    EXPECT_EQ(mouse.x, 32);
+    EXPECT_EQ(mouse.buttons, 0);
+}
+
+TEST(Mouse, MoveToClampsToTheDriverScreen) {
+    TestMachine pc;
+    mouseMoveTo(700, -5);
+    EXPECT_EQ(mouse.x, 639);
+    EXPECT_EQ(mouse.y, 0);
+}

@@ -1,0 +1,3 @@
+#include "ui/message.h"
+
+void showMessage(const char*) {}

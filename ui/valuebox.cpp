@@ -1,0 +1,4 @@
+#include "ui/valuebox.h"
+
+void editTurboValue() {}
+void editTimerValue() {}
