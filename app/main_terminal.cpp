@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "platform/backend.h"
 #include "platform/dosfiles.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/terminal/terminalbackend.h"
 
 int main(int argc, char** argv) {
+    platformResetState();
+    resetProgramState();
     environmentFromHost();
     char directory[4096];
     if (getcwd(directory, sizeof directory)) dosSetDirectory(directory);

@@ -72,7 +72,7 @@ constexpr std::array<Utf8Glyph, 256> utf8Glyphs = encodeAll();
 
 }  // namespace
 
-const char* cp437ToUtf8(uint8_t code) { return utf8Glyphs[code].bytes; }
+const char* cp437Glyph(uint8_t code) { return utf8Glyphs[code].bytes; }
 
 uint32_t cp437ToUnicode(uint8_t code) { return glyphs[code]; }
 

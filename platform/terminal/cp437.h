@@ -5,7 +5,7 @@
 // The glyph of a character as UTF-8 (one to three bytes, null-terminated).
 // Codes 1-31 and 127 are the PC's glyphs, not controls; 0 and 255 show as a
 // space.
-const char* cp437ToUtf8(uint8_t code);
+const char* cp437Glyph(uint8_t code);
 
 // The Unicode code point of a character's glyph.
 uint32_t cp437ToUnicode(uint8_t code);

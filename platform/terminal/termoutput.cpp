@@ -118,7 +118,7 @@ void advanceCursor(TerminalScreen& s) {
 
 void writeCell(TerminalScreen& s, int row, int column, const FrameCell& cell, std::string& out) {
     selectColours(s, cell.foreground, cell.background, out);
-    out += cp437ToUtf8(static_cast<uint8_t>(cell.glyph));
+    out += cp437Glyph(static_cast<uint8_t>(cell.glyph));
     s.shown[row][column] = cell;
     advanceCursor(s);
 }
@@ -134,7 +134,7 @@ void goToCell(TerminalScreen& s, const Frame& frame, int row, int column, std::s
         for (int c = s.cursorColumn - 1; c < column && fits; c++) {
             const FrameCell& cell = frame.cells[row][c];
             fits = fitsSelected(s, cell) && s.shown[row][c] == cell;
-            bytes += std::strlen(cp437ToUtf8(static_cast<uint8_t>(cell.glyph)));
+            bytes += std::strlen(cp437Glyph(static_cast<uint8_t>(cell.glyph)));
         }
         if (fits && bytes < move.size()) {
             for (int c = s.cursorColumn - 1; c < column; c++) writeCell(s, row, c, frame.cells[row][c], out);

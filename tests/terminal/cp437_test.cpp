@@ -26,7 +26,7 @@ const GlyphCase glyphCases[] = {
 
 class Glyph : public ::testing::TestWithParam<GlyphCase> {};
 
-TEST_P(Glyph, IsUtf8OfTheGlyph) { EXPECT_STREQ(cp437ToUtf8(GetParam().code), GetParam().utf8); }
+TEST_P(Glyph, IsUtf8OfTheGlyph) { EXPECT_STREQ(cp437Glyph(GetParam().code), GetParam().utf8); }
 
 INSTANTIATE_TEST_SUITE_P(Table, Glyph, ::testing::ValuesIn(glyphCases),
                          [](const auto& info) { return std::string(info.param.name); });
