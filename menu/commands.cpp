@@ -1,16 +1,210 @@
 #include "menu/commands.h"
 
+#include "app/selections.h"
+#include "app/settings.h"
+#include "choosers/comport.h"
+#include "choosers/phonelist.h"
+#include "choosers/savegame.h"
+#include "choosers/wadtag.h"
+#include "choosers/warp.h"
+#include "launch/launch.h"
+#include "menu/fields.h"
+#include "menu/hitmap.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 #include "ui/mouse.h"
 #include "ui/speaker.h"
+#include "ui/valuebox.h"
 
-bool mainMenuStep() {
-    PolledKey key = pollKey(mainMenuPolling, nullptr, nullptr);
-    if (key.code == 0) return false;
-    int code = keyUpper(key.code);
-    if (code == 27 || code == 'Q') return true;
-    errorBeep();
+// What must hold for a command to act; when it does not, the command does
+// nothing and makes no sound.
+enum class Condition { none, twoPlayer, monsters, twoPlayerDeathmatch };
+
+static bool holds(Condition condition) {
+    switch (condition) {
+    case Condition::none: return true;
+    case Condition::twoPlayer: return settings.twoPlayer != 0;
+    case Condition::monsters: return settings.monstersOn != 0;
+    case Condition::twoPlayerDeathmatch: return settings.twoPlayer != 0 && settings.gameType != 0;
+    }
     return false;
 }
 
-void setPlayerNumber(int) {}
+// A key of the menu: what it does with its value when its condition holds
+// (nothing for the keys that only end the menu), and what is redrawn
+// afterwards whether it held or not.
+struct MenuCommand {
+    int key;
+    Condition condition;
+    void (*run)(int value);
+    int value;
+    void (*always)();
+};
+
+static int8_t toggled(int8_t value) { return value == 0 ? 1 : 0; }
+
+static void selectSkill(int skill) {
+    settings.skill = static_cast<int8_t>(skill);
+    redrawField(skill + 10);
+}
+
+static void selectPlayerMode(int twoPlayer) {
+    settings.twoPlayer = static_cast<int16_t>(twoPlayer);
+    redrawField(twoPlayer + 1);
+}
+
+static void selectGameType(int gameType) {
+    settings.gameType = static_cast<int8_t>(gameType);
+    redrawField(gameType + 3);
+}
+
+static void redrawPlayerModeLabels() { redrawModeFields(1); }
+
+static void selectModemMode(int modemMode) {
+    settings.modemMode = static_cast<int8_t>(modemMode);
+    redrawField(modemMode + 6);
+    // Dialling needs a number, so the phone list opens at once.
+    if (modemMode == 1) readPhoneList();
+    redrawField(21);
+}
+
+static void chooseComPort(int) { comPortChooser(); }
+
+static void selectMonsterMode(int monsterMode) {
+    settings.monstersOn = monsterMode != 2 ? 1 : 0;
+    settings.monsterMode = static_cast<int8_t>(monsterMode);
+    redrawField(monsterMode + 15);
+}
+
+static void toggleFast(int) { settings.fast = toggled(settings.fast); }
+
+static void redrawFast() { redrawField(18); }
+
+static void chooseWarpLevel(int) { warpChooser(); }
+
+static void chooseSavedGame(int) {
+    loadSlot = static_cast<int16_t>(saveGameChooser());
+    redrawField(22);
+}
+
+static const MenuCommand ordinaryCommands[] = {
+    {27, Condition::none, nullptr, 0, nullptr},
+    {'Q', Condition::none, nullptr, 0, nullptr},
+    {'1', Condition::none, selectSkill, 0, nullptr},
+    {'2', Condition::none, selectSkill, 1, nullptr},
+    {'3', Condition::none, selectSkill, 2, nullptr},
+    {'4', Condition::none, selectSkill, 3, nullptr},
+    {'5', Condition::none, selectSkill, 4, nullptr},
+    {'S', Condition::none, selectPlayerMode, 0, nullptr},
+    {'T', Condition::none, selectPlayerMode, 1, nullptr},
+    {'C', Condition::twoPlayer, selectGameType, 0, redrawPlayerModeLabels},
+    {'E', Condition::twoPlayer, selectGameType, 1, redrawPlayerModeLabels},
+    {'A', Condition::twoPlayer, selectGameType, 2, redrawPlayerModeLabels},
+    {'I', Condition::twoPlayer, selectModemMode, 0, nullptr},
+    {'D', Condition::twoPlayer, selectModemMode, 1, nullptr},
+    {'L', Condition::twoPlayer, selectModemMode, 2, nullptr},
+    {'O', Condition::twoPlayer, chooseComPort, 0, nullptr},
+    {'M', Condition::none, selectMonsterMode, 0, nullptr},
+    {'R', Condition::none, selectMonsterMode, 1, nullptr},
+    {'N', Condition::none, selectMonsterMode, 2, nullptr},
+    {'F', Condition::monsters, toggleFast, 0, redrawFast},
+    {'W', Condition::none, chooseWarpLevel, 0, nullptr},
+    {'G', Condition::none, chooseSavedGame, 0, nullptr},
+};
+
+static void launch(int kind) { launchGame(kind); }
+
+static void tagWadFiles(int) {
+    scanWadFiles();
+    redrawField(20);
+}
+
+static void pickPhoneNumber(int) {
+    readPhoneList();
+    redrawField(21);
+}
+
+static void enterTimer(int) {
+    editTimerValue();
+    redrawField(23);
+}
+
+static void enterTurbo(int) {
+    editTurboValue();
+    redrawField(24);
+}
+
+// F8, F9 and F10 each switch the setting that one check box shows.
+static int8_t& settingShownBy(int field) {
+    switch (field) {
+    case 25: return settings.joystick;
+    case 26: return settings.music;
+    default: return settings.sound;
+    }
+}
+
+static void toggleSwitch(int field) {
+    int8_t& value = settingShownBy(field);
+    value = toggled(value);
+    redrawField(field);
+}
+
+static void forcePlayerNumber(int n) { setPlayerNumber(n); }
+
+static const MenuCommand extendedCommands[] = {
+    {59, Condition::none, launch, 1, nullptr},
+    {60, Condition::none, launch, 2, nullptr},
+    {61, Condition::none, launch, 3, nullptr},
+    {62, Condition::none, tagWadFiles, 0, nullptr},
+    {63, Condition::none, pickPhoneNumber, 0, nullptr},
+    {64, Condition::twoPlayerDeathmatch, enterTimer, 0, nullptr},
+    {65, Condition::none, enterTurbo, 0, nullptr},
+    {66, Condition::none, toggleSwitch, 25, nullptr},
+    {67, Condition::none, toggleSwitch, 26, nullptr},
+    {68, Condition::none, toggleSwitch, 27, nullptr},
+    {120, Condition::none, forcePlayerNumber, 1, nullptr},
+    {121, Condition::none, forcePlayerNumber, 2, nullptr},
+    {122, Condition::none, forcePlayerNumber, 3, nullptr},
+    {123, Condition::none, forcePlayerNumber, 4, nullptr},
+};
+
+// Carries out the key's command; false when the table has none for it.
+template <int N>
+static bool runCommand(const MenuCommand (&table)[N], int key) {
+    for (const MenuCommand& command : table) {
+        if (command.key != key) continue;
+        if (command.run && holds(command.condition)) command.run(command.value);
+        if (command.always) command.always();
+        return true;
+    }
+    return false;
+}
+
+static int menuHit(int x, int y, void*) { return menuHitTest(x, y); }
+
+bool mainMenuStep() {
+    PolledKey key = pollKey(mainMenuPolling, menuHit, nullptr);
+    int code = keyUpper(key.code);
+    if (code != 0) {
+        if (!runCommand(ordinaryCommands, code)) errorBeep();
+    } else {
+        runCommand(extendedCommands, key.scan);
+    }
+    // The mode labels leave empty brackets where the game-type, modem and
+    // Fast marks go; every pass puts them back.
+    redrawField(settings.gameType + 3);
+    redrawField(settings.modemMode + 6);
+    redrawField(18);
+    return code == 27 || code == 'Q';
+}
+
+void setPlayerNumber(int n) {
+    for (int i = 0; i < n; ++i) {
+        delayMs(50);
+        speakerTone(2000);
+        delayMs(50);
+        speakerOff();
+    }
+    settings.playerNumber = static_cast<int16_t>(n);
+}

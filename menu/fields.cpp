@@ -1,4 +1,238 @@
 #include "menu/fields.h"
 
-void redrawField(int) {}
-void redrawModeFields(int) {}
+#include <cstdio>
+
+#include "app/selections.h"
+#include "app/settings.h"
+#include "platform/console.h"
+#include "ui/markup.h"
+#include "ui/mouse.h"
+
+const MenuFieldPosition fieldPositions[27] = {
+    {4, 7},   {4, 8},   {7, 9},   {7, 10},  {7, 11},  {4, 14},  {4, 15},  {4, 16},  {16, 17},
+    {27, 7},  {27, 8},  {27, 9},  {27, 10}, {27, 11}, {27, 14}, {27, 15}, {27, 17}, {30, 16},
+    {54, 8},  {54, 17}, {12, 15}, {54, 11}, {64, 14}, {64, 15}, {68, 20}, {68, 21}, {68, 22},
+};
+
+const char setMark[] = "~14~\xFE";
+const char clearMark[] = " ";
+
+const char* const comPortLabels[4] = {"~7~COM1", "~7~COM2", "~7~COM3", "~7~COM4"};
+
+const char* const levelTitles[34] = {
+    "~2~01 - Entryway",
+    "~2~02 - Underhalls",
+    "~2~03 - The Gauntlet",
+    "~2~04 - The Focus",
+    "~2~05 - The Waste Tunnles",
+    "~2~06 - The Crusher",
+    "~2~07 - Dead Simple",
+    "~2~08 - Tricks and Traps",
+    "~2~09 - The Pit",
+    "~2~10 - Refueling Base",
+    "~2~11 - Circle of Death",
+    "~3~12 - The Factory",
+    "~3~13 - Downtown",
+    "~3~14 - The Inmost Dens",
+    "~3~15 - Industrial Zone",
+    "~3~16 - Suburbs",
+    "~3~17 - Tenaments",
+    "~3~18 - The Courtyard",
+    "~3~19 - The Citadel",
+    "~3~20 - Gotcha!",
+    "~4~21 - Nirvana",
+    "~4~22 - The Catacombs",
+    "~4~23 - Barrels O' Fun",
+    "~4~24 - The Chasm",
+    "~4~25 - Bloodfalls",
+    "~4~26 - The Abandoned Mines",
+    "~4~27 - Monster Condo",
+    "~4~28 - The Spirit World",
+    "~4~29 - The Living End",
+    "~4~30 - Icon of Sin",
+    "~5~31 - Wolfenstein",
+    "~5~32 - Grosse",
+    "~9~Random mode 1",
+    "~9~Random mode 2",
+};
+
+// When an option does not apply in the current state it is greyed out.
+enum class DimRule { never, singlePlayer, unlessDialling, unlessDeathmatch, noMonsters };
+
+static bool dimmed(DimRule rule) {
+    switch (rule) {
+    case DimRule::never: return false;
+    case DimRule::singlePlayer: return settings.twoPlayer == 0;
+    case DimRule::unlessDialling: return !(settings.twoPlayer == 1 && settings.modemMode == 1);
+    case DimRule::unlessDeathmatch: return !(settings.twoPlayer == 1 && settings.gameType != 0);
+    case DimRule::noMonsters: return settings.monstersOn == 0;
+    }
+    return false;
+}
+
+enum class FieldKind { radio, check, value };
+
+struct FieldRule {
+    FieldKind kind;
+    DimRule dim;
+};
+
+// Entry n - 1 for field n.
+static const FieldRule fieldRules[27] = {
+    {FieldKind::radio, DimRule::never},             // 1 single player
+    {FieldKind::radio, DimRule::never},             // 2 two player
+    {FieldKind::radio, DimRule::singlePlayer},      // 3 cooperative
+    {FieldKind::radio, DimRule::singlePlayer},      // 4 deathmatch
+    {FieldKind::radio, DimRule::singlePlayer},      // 5 deathmatch 2.0
+    {FieldKind::radio, DimRule::singlePlayer},      // 6 wait for call
+    {FieldKind::radio, DimRule::singlePlayer},      // 7 dial
+    {FieldKind::radio, DimRule::singlePlayer},      // 8 already connected
+    {FieldKind::value, DimRule::never},             // 9 COM port
+    {FieldKind::radio, DimRule::never},             // 10 skill 1
+    {FieldKind::radio, DimRule::never},             // 11 skill 2
+    {FieldKind::radio, DimRule::never},             // 12 skill 3
+    {FieldKind::radio, DimRule::never},             // 13 skill 4
+    {FieldKind::radio, DimRule::never},             // 14 skill 5
+    {FieldKind::radio, DimRule::never},             // 15 monsters
+    {FieldKind::radio, DimRule::never},             // 16 respawn
+    {FieldKind::radio, DimRule::never},             // 17 no monsters
+    {FieldKind::check, DimRule::noMonsters},        // 18 fast
+    {FieldKind::value, DimRule::never},             // 19 warp level
+    {FieldKind::value, DimRule::never},             // 20 WADs tagged
+    {FieldKind::value, DimRule::unlessDialling},    // 21 dial number
+    {FieldKind::value, DimRule::never},             // 22 load game
+    {FieldKind::value, DimRule::unlessDeathmatch},  // 23 timer
+    {FieldKind::value, DimRule::never},             // 24 turbo
+    {FieldKind::check, DimRule::never},             // 25 joystick
+    {FieldKind::check, DimRule::never},             // 26 music
+    {FieldKind::check, DimRule::never},             // 27 sound
+};
+
+// A radio group's members, and the labels that must be redrawn with it
+// because their colours follow its choice (0 for none).
+struct RadioGroup {
+    int first, last;
+    int modeVariant;
+};
+
+static const RadioGroup radioGroups[] = {
+    {1, 2, 1}, {3, 5, 0}, {6, 8, 0}, {10, 14, 0}, {15, 17, 2},
+};
+
+static const RadioGroup& groupOf(int n) {
+    for (const RadioGroup& group : radioGroups)
+        if (n >= group.first && n <= group.last) return group;
+    return radioGroups[0];
+}
+
+static int checkSetting(int n) {
+    switch (n) {
+    case 18: return settings.fast;
+    case 25: return settings.joystick;
+    case 26: return settings.music;
+    default: return settings.sound;
+    }
+}
+
+// The markup text of a value field other than the warp level.
+static void formatValue(int n, char* text, size_t size) {
+    switch (n) {
+    case 9: std::snprintf(text, size, "%s", comPortLabels[settings.comPort]); break;
+    case 20: std::snprintf(text, size, "~7~WAD(s) tagged: ~14~%2d", taggedCount); break;
+    case 21: std::snprintf(text, size, "~14~%-13.13s", dialNumber); break;
+    case 22: std::snprintf(text, size, "~14~%-24.24s", saveSlotTitles[loadSlot]); break;
+    case 23:
+    case 24: {
+        // Zero means "off" and shows as blanks.
+        int value = n == 23 ? settings.timer : settings.turbo;
+        if (value != 0)
+            std::snprintf(text, size, "~14~%3d", value);
+        else
+            std::snprintf(text, size, "~14~%3s", "");
+        break;
+    }
+    default: text[0] = 0; break;
+    }
+}
+
+static void drawAtField(int n, const char* text, int dim, int dimColour) {
+    const MenuFieldPosition& at = fieldPositions[n - 1];
+    drawMarkup(at.column, at.row, text, dim, dimColour);
+}
+
+static void drawRadio(int n, const FieldRule& rule) {
+    const RadioGroup& group = groupOf(n);
+    for (int member = group.first; member <= group.last; ++member) drawAtField(member, clearMark, 0, 0);
+    if (group.modeVariant != 0) redrawModeFields(group.modeVariant);
+    drawAtField(n, setMark, dimmed(rule.dim), 8);
+}
+
+static void drawValue(int n, const FieldRule& rule) {
+    int dimColour = rule.dim == DimRule::never ? 0 : 8;
+    if (n == 19) {
+        // A shorter title must not leave the end of a longer one behind.
+        const MenuFieldPosition& at = fieldPositions[n - 1];
+        consoleMoveTo(at.column, at.row);
+        consolePrintf("%24s", "");
+        drawAtField(n, levelTitles[settings.warpLevel], dimmed(rule.dim), dimColour);
+        return;
+    }
+    char text[48];
+    formatValue(n, text, sizeof text);
+    drawAtField(n, text, dimmed(rule.dim), dimColour);
+}
+
+void redrawField(int n) {
+    if (n < 1 || n > 27) return;
+    const FieldRule& rule = fieldRules[n - 1];
+    mouseHide();
+    switch (rule.kind) {
+    case FieldKind::radio: drawRadio(n, rule); break;
+    case FieldKind::check: drawAtField(n, checkSetting(n) != 0 ? setMark : clearMark, dimmed(rule.dim), 8); break;
+    case FieldKind::value: drawValue(n, rule); break;
+    }
+    mouseShow();
+}
+
+// The labels whose colours follow the player mode and the game type; an
+// entry with a field number shows that field's value instead of a text.
+struct ModeLabel {
+    int column, row;
+    const char* text;
+    int field;
+    DimRule dim;
+};
+
+static const ModeLabel playerModeLabels[] = {
+    {6, 9, "~8~( )~14~C~7~ooperative", 0, DimRule::singlePlayer},
+    {6, 10, "~8~( )~7~D~14~e~7~athmatch", 0, DimRule::singlePlayer},
+    {6, 11, "~8~( )~7~De~14~a~7~thmatch 2.0", 0, DimRule::singlePlayer},
+    {3, 14, "~8~( )~7~Wa~14~i~7~t for call", 0, DimRule::singlePlayer},
+    {3, 15, "~8~( )~14~D~7~ial:", 0, DimRule::singlePlayer},
+    {3, 16, "~8~( )~7~A~14~l~7~ready Connected", 0, DimRule::singlePlayer},
+    {3, 17, "   ~7~C~14~O~7~M Port:", 0, DimRule::singlePlayer},
+    {16, 17, nullptr, 9, DimRule::singlePlayer},
+    {54, 14, "~14~F6 ~7~Timer:", 0, DimRule::unlessDeathmatch},
+    {12, 15, nullptr, 21, DimRule::unlessDialling},
+    {64, 14, nullptr, 23, DimRule::unlessDeathmatch},
+    {3, 21, "~14~F2~7~ Run 2 Player Game", 0, DimRule::singlePlayer},
+};
+
+static const ModeLabel fastLabel = {26, 16, "   ~8~[ ]~14~F~7~ast", 0, DimRule::noMonsters};
+
+static void drawModeLabel(const ModeLabel& label) {
+    char text[48];
+    const char* shown = label.text;
+    if (!shown) {
+        formatValue(label.field, text, sizeof text);
+        shown = text;
+    }
+    drawMarkup(label.column, label.row, shown, dimmed(label.dim), 8);
+}
+
+void redrawModeFields(int variant) {
+    if (variant == 1)
+        for (const ModeLabel& label : playerModeLabels) drawModeLabel(label);
+    else if (variant == 2)
+        drawModeLabel(fastLabel);
+}
