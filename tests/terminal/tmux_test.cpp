@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iterator>
 
 #include "tmuxsession.h"
 
@@ -37,6 +38,174 @@ protected:
         EXPECT_FALSE(session.record("stty.before").empty());
     }
 };
+
+// Colours as tmux reports them for the menu palette in 24-bit colour.
+constexpr const char* blue = "0,0,81";        // 1
+constexpr const char* grey = "162,162,162";   // 7
+constexpr const char* dim = "121,121,121";    // 8
+constexpr const char* amber = "215,174,0";    // 10
+constexpr const char* cyan = "0,255,255";     // 11
+constexpr const char* red = "255,0,0";        // 12
+constexpr const char* yellow = "255,255,0";   // 14
+constexpr const char* white = "255,255,255";  // 15
+constexpr const char* mark = "\u25A0";
+
+// The menu is up and waits: the title is drawn and the pointer shown (as
+// the inverted top-left cell).
+bool menuShown(const PaneScreen& s) {
+    return s.text(27, 3, 27) == "Morvane 2 for DOOM 2 v1.666" && s.at(1, 1).background == grey;
+}
+
+struct CellCase {
+    const char* what;
+    int column, row;
+    const char* glyph;
+    const char* foreground;  // null: not checked
+    const char* background;
+};
+
+// The menu at start, with no settings file: single player, skill 1,
+// monsters, joystick, music and sound on.
+const CellCase menuCells[] = {
+    {"title box corner", 1, 2, "\u2554", white, blue},
+    {"title", 27, 3, "M", cyan, blue},
+    {"heading", 3, 6, "P", amber, blue},
+    {"single player mark", 4, 7, mark, yellow, blue},
+    {"two player unmarked", 4, 8, " ", nullptr, blue},
+    {"dimmed game type", 9, 9, "C", dim, blue},
+    {"nightmare", 31, 11, "N", red, blue},
+    {"skill 1 mark", 27, 7, mark, yellow, blue},
+    {"plain label", 31, 7, "I", grey, blue},
+    {"music box", 68, 21, mark, yellow, blue},
+    {"commands box corner", 79, 23, "\u255D", white, blue},
+};
+
+void expectCells(const PaneScreen& screen, const CellCase* cases, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const CellCase& c = cases[i];
+        const PaneCell& cell = screen.at(c.column, c.row);
+        EXPECT_EQ(cell.glyph, c.glyph) << c.what;
+        if (c.foreground) {
+            EXPECT_EQ(cell.foreground, c.foreground) << c.what;
+        }
+        if (c.background) {
+            EXPECT_EQ(cell.background, c.background) << c.what;
+        }
+    }
+}
+
+TEST_F(RealTerminal, MenuCharactersAndColours) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    expectCells(session.capture(), menuCells, std::size(menuCells));
+
+    // The pointer follows the mouse as an overlay: the cell it left is as
+    // before, the one under it is inverted.
+    session.bytes("\x1b[<35;31;7M");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(1, 1).background == "0,0,0"; }))
+        << session.capture().all();
+    PaneCell under = session.capture().at(31, 7);
+    EXPECT_EQ(under.glyph, "I");
+    // 7 on 1 turns 0 on 6, dark yellow under the menu palette.
+    EXPECT_EQ(under.foreground, "0,0,0");
+    EXPECT_EQ(under.background, "255,255,0");
+}
+
+TEST_F(RealTerminal, KeysChangeFields) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.literal("t3");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(27, 9).glyph == mark; }))
+        << session.capture().all();
+    PaneScreen screen = session.capture();
+    EXPECT_EQ(screen.at(4, 8).glyph, mark);
+    EXPECT_EQ(screen.at(4, 7).glyph, " ");
+    EXPECT_EQ(screen.at(27, 7).glyph, " ");
+    EXPECT_EQ(screen.at(9, 9).foreground, yellow);  // two-player labels undimmed
+    session.literal("S");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(9, 9).foreground == dim; }))
+        << session.capture().all();
+}
+
+struct ClickCase {
+    const char* name;
+    const char* report;  // press and release at a cell
+    int column, row;     // the cell that changes
+    const char* glyph;   // to this
+};
+
+// Clicks on options act like their keys: Two Player (T), skill 3, F9.
+const ClickCase clickCases[] = {
+    {"twoPlayer", "\x1b[<0;4;8M\x1b[<0;4;8m", 4, 8, mark},
+    {"skill3", "\x1b[<0;40;9M\x1b[<0;40;9m", 27, 9, mark},
+    {"musicF9", "\x1b[<0;60;21M\x1b[<0;60;21m", 68, 21, " "},
+};
+
+TEST_F(RealTerminal, ClicksActLikeTheirKeys) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    for (const ClickCase& c : clickCases) {
+        session.bytes(c.report);
+        EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(c.column, c.row).glyph == c.glyph; }))
+            << c.name << "\n" << session.capture().all();
+    }
+}
+
+struct KeySequenceCase {
+    const char* name;
+    const char* bytes;  // null: the tmux key name
+    const char* tmuxKey;
+    int column, row;
+    const char* glyph;
+};
+
+// Function keys in the forms terminals send them: the toggles of F8, F9
+// and F10 show in their boxes.
+const KeySequenceCase functionKeys[] = {
+    {"f9ByTmux", nullptr, "F9", 68, 21, " "},
+    {"f8Vt220", "\x1b[19~", nullptr, 68, 20, " "},
+    {"f10Vt220", "\x1b[21~", nullptr, 68, 22, " "},
+    {"f9AgainXtermModified", "\x1b[20;1~", nullptr, 68, 21, mark},
+};
+
+TEST_F(RealTerminal, FunctionKeysAndAltDigitsAreDecoded) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    for (const KeySequenceCase& c : functionKeys) {
+        if (c.bytes) session.bytes(c.bytes);
+        else session.keys(c.tmuxKey);
+        EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(c.column, c.row).glyph == c.glyph; }))
+            << c.name << "\n" << session.capture().all();
+    }
+    // Alt+3 forces player 3, which only the settings file shows.
+    session.keys("M-3");
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    std::string saved = session.record("kelv.dat");
+    ASSERT_EQ(saved.size(), 20u);
+    EXPECT_EQ(saved[4], 3);
+    EXPECT_EQ(saved[5], 0);
+    expectGivenBack(session);
+}
+
+TEST_F(RealTerminal, ResizeRepaints) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.tmux("resize-window -t kelv -x 100 -y 30");
+    session.literal("t");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == mark; }))
+        << session.capture().all();
+    PaneScreen screen = session.capture();
+    expectCells(screen, menuCells, 3);
+    EXPECT_EQ(screen.at(90, 10).background, "");  // beside the screen: the terminal's own
+}
 
 TEST_F(RealTerminal, NormalEndGivesTheTerminalBack) {
     TmuxSession session;

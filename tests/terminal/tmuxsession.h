@@ -18,6 +18,7 @@ struct PaneScreen {
     std::vector<std::vector<PaneCell>> rows;  // [row][column], 0-based
     // The text of a row (1-based) from a column on, count cells.
     std::string text(int column, int row, int count) const;
+    // Cells beyond what tmux reported are blank; up to 200x60.
     const PaneCell& at(int column, int row) const { return rows[row - 1][column - 1]; }
     std::string all() const;
 };
