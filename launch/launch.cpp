@@ -1,3 +1,87 @@
 #include "launch/launch.h"
 
-void launchGame(int) {}
+#include "app/palette.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "launch/response.h"
+#include "menu/layout.h"
+#include "platform/clock.h"
+#include "platform/command.h"
+#include "platform/console.h"
+#include "platform/dosfiles.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/stdout.h"
+#include "ui/mouse.h"
+
+static const char* const launchScriptName = "~kelv~.bat";
+
+// The two lines that start the game, or for a two-player game the driver
+// program, with the response file and no keyboard input of its own.
+static bool writeLaunchScript(int kind) {
+    DosFile* script = dosOpen(launchScriptName, "wt");
+    if (!script) return false;
+    dosPuts(script, "@echo off\n");
+    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == 2 ? netDriverName : "doom2.exe");
+    dosClose(script);
+    return true;
+}
+
+static void runLaunchScript() {
+    // Gives the disk and the screen a moment before the game takes over.
+    delayMs(200);
+    runCommandLine(launchScriptName);
+    // The game may have removed it already.
+    if (dosExists(launchScriptName)) dosDelete(launchScriptName);
+}
+
+// Kinds 1 and 2: the response file and the batch file, then the game. A file
+// that cannot be written is named, and nothing runs.
+static void runWithResponseFile(int kind) {
+    if (!buildResponseFile(kind)) {
+        stdoutWrite("Can't write kelv.drf!\n");
+        return;
+    }
+    if (!writeLaunchScript(kind)) {
+        stdoutWrite("Can't write ~kelv~.bat!\n");
+        return;
+    }
+    runLaunchScript();
+}
+
+static void comeBackToMenu() {
+    consoleClear();
+    setMenuPalette();
+    // The random level and time limit drawn for the game go back to the
+    // user's own choices.
+    loadSettings();
+    drawMainMenu();
+    mouseReset();
+    mouseMoveTo(1, 1);
+    mouseShow();
+}
+
+void launchGame(int kind) {
+    if (kind < 1 || kind > 3) return;
+    if (kind == 2 && settings.twoPlayer == 0) return;
+    mouseHide();
+    // The game runs with the colours the user had before the menu.
+    restorePalette();
+    consoleSetForeground(7);
+    consoleSetBackground(0);
+    consoleClear();
+    stdoutWrite("Saving configuration...\n");
+    saveSettings();
+
+    if (kind == 3) runCommandLine("doom2.exe");
+    else runWithResponseFile(kind);
+
+    stdoutWrite("\nESC for DOS, any other key to return to Morvane...");
+    // An extended key is read whole, so its scan code never reaches the menu.
+    int key = keyRead();
+    if (key == 0) keyRead();
+    // The exit handler puts back the screen, colours and cursor; the settings
+    // were saved before the game.
+    if (key == 27) exitProgram(0);
+    comeBackToMenu();
+}

@@ -1,3 +1,96 @@
 #include "launch/response.h"
 
-bool buildResponseFile(int) { return false; }
+#include "app/selections.h"
+#include "app/settings.h"
+#include "launch/random.h"
+#include "platform/clock.h"
+#include "platform/dosfiles.h"
+#include "platform/stdout.h"
+
+namespace {
+
+// Which launches write a line: every game, or only a two-player one.
+enum class LineBlock { everyGame, twoPlayerGame };
+
+struct ResponseLine {
+    LineBlock block;
+    bool (*holds)();
+    void (*write)(DosFile* file);
+};
+
+bool always() { return true; }
+
+void writeTaggedFiles(DosFile* file) {
+    dosPuts(file, "-FILE ");
+    for (int i = 0; i < wadCount && i < wadListSize; ++i)
+        if (wadList[i].tagged) dosPrintf(file, "%s ", wadList[i].name);
+    dosPuts(file, "\n");
+}
+
+// The game's parameters, one a line, in the order the game is given them.
+const ResponseLine responseLines[] = {
+    {LineBlock::everyGame, [] { return loadSlot != 0; },
+     [](DosFile* f) { dosPrintf(f, "-LOADGAME %d\n", loadSlot - 1); }},
+    {LineBlock::everyGame, always, [](DosFile* f) { dosPrintf(f, "-WARP %d\n", settings.warpLevel + 1); }},
+    {LineBlock::everyGame, always, [](DosFile* f) { dosPrintf(f, "-SKILL %d\n", settings.skill + 1); }},
+    {LineBlock::everyGame, [] { return settings.monsterMode == 1; }, [](DosFile* f) { dosPuts(f, "-RESPAWN\n"); }},
+    {LineBlock::everyGame, [] { return settings.monsterMode == 2; }, [](DosFile* f) { dosPuts(f, "-NOMONSTERS\n"); }},
+    {LineBlock::everyGame, [] { return settings.fast != 0 && settings.monsterMode != 2; },
+     [](DosFile* f) { dosPuts(f, "-FAST\n"); }},
+    {LineBlock::everyGame, [] { return settings.turbo != 0; },
+     [](DosFile* f) { dosPrintf(f, "-TURBO %d\n", settings.turbo); }},
+    {LineBlock::everyGame, [] { return taggedCount != 0; }, writeTaggedFiles},
+    {LineBlock::twoPlayerGame, [] { return settings.gameType == 2; }, [](DosFile* f) { dosPuts(f, "-ALTDEATH\n"); }},
+    {LineBlock::twoPlayerGame, [] { return settings.gameType == 1 || settings.gameType == 2; },
+     [](DosFile* f) { dosPuts(f, "-DEATHMATCH\n"); }},
+    {LineBlock::twoPlayerGame, [] { return (settings.gameType == 1 || settings.gameType == 2) && settings.timer != 0; },
+     [](DosFile* f) { dosPrintf(f, "-TIMER %d\n", settings.timer); }},
+    {LineBlock::twoPlayerGame, always, [](DosFile* f) { dosPrintf(f, "-COM%1.1d\n", settings.comPort + 1); }},
+    {LineBlock::twoPlayerGame, [] { return settings.modemMode == 0; }, [](DosFile* f) { dosPuts(f, "-ANSWER\n"); }},
+    {LineBlock::twoPlayerGame, [] { return settings.modemMode == 1; },
+     [](DosFile* f) { dosPrintf(f, "-DIAL %s\n", dialNumber); }},
+    {LineBlock::twoPlayerGame, [] { return settings.playerNumber != 0; },
+     [](DosFile* f) { dosPrintf(f, "-PLAYER%1.1d\n", settings.playerNumber); }},
+    {LineBlock::everyGame, [] { return settings.joystick == 0; }, [](DosFile* f) { dosPuts(f, "-NOJOY\n"); }},
+    {LineBlock::everyGame, [] { return settings.music == 0; }, [](DosFile* f) { dosPuts(f, "-NOMUSIC\n"); }},
+    {LineBlock::everyGame, [] { return settings.sound == 0; }, [](DosFile* f) { dosPuts(f, "-NOSFX\n"); }},
+};
+
+// The random modes become a real level, and random mode 2 also draws a
+// time limit; only the copy in memory changes, the saved settings keep the
+// mode.
+void drawRandomLevel() {
+    if (settings.warpLevel <= 31) return;
+    bool withTimeLimit = settings.warpLevel == 33;
+    settings.warpLevel = static_cast<int8_t>(randomBelow(32));
+    if (withTimeLimit) settings.timer = static_cast<int16_t>(randomBelow(10));
+}
+
+// The user's own parameters go last, piece by piece, so a file of any size
+// is copied without holding it whole.
+void appendUserParameters(DosFile* response) {
+    DosFile* extra = dosOpen("kelv.prm", "rt");
+    if (!extra) return;
+    stdoutWrite("(adding kelv.prm...)\n");
+    char piece[80];
+    while (dosReadLine(extra, piece, sizeof piece)) dosPuts(response, piece);
+    dosClose(extra);
+}
+
+}  // namespace
+
+bool buildResponseFile(int kind) {
+    stdoutWrite("Building response file...\n");
+    seedRandom(static_cast<uint32_t>(secondsOfDay()));
+    DosFile* response = dosOpen("kelv.drf", "wt");
+    if (!response) return false;
+    drawRandomLevel();
+    bool twoPlayerGame = kind == 2 && settings.twoPlayer != 0;
+    for (const ResponseLine& line : responseLines) {
+        if (line.block == LineBlock::twoPlayerGame && !twoPlayerGame) continue;
+        if (line.holds()) line.write(response);
+    }
+    appendUserParameters(response);
+    dosClose(response);
+    return true;
+}

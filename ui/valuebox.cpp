@@ -1,4 +1,65 @@
 #include "ui/valuebox.h"
 
-void editTurboValue() {}
-void editTimerValue() {}
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings.h"
+#include "menu/layout.h"
+#include "platform/console.h"
+#include "platform/heap.h"
+#include "ui/lineedit.h"
+#include "ui/markup.h"
+#include "ui/mouse.h"
+
+namespace {
+
+struct ValueBox {
+    const char* prompt;
+    int16_t* setting;
+    int highest;  // larger values are stored as this
+};
+
+// The box and its shadow: columns 5 to 27, rows 5 to 9.
+constexpr int boxLeft = 5, boxTop = 5, boxRight = 26, boxBottom = 8;
+constexpr size_t savedBytes = (boxRight + 1 - boxLeft + 1) * (boxBottom + 1 - boxTop + 1) * 2;
+constexpr int fieldWidth = 3;
+
+void runValueBox(const ValueBox& box) {
+    // A damaged settings file can hold a value wider than the field; it is
+    // shown at the box's own bounds so the text never outgrows its buffer.
+    int shown = *box.setting;
+    if (shown > 999) shown = box.highest;
+    if (shown < -99) shown = 0;
+    char number[12] = {};
+    std::snprintf(number, sizeof number, "%d", shown);
+    char text[fieldWidth + 1] = {};
+    std::memcpy(text, number, fieldWidth);
+
+    mouseHide();
+    auto* saved = static_cast<uint8_t*>(heapTake(savedBytes));
+    if (saved) consoleSaveRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1, saved);
+    drawBox(boxLeft, boxTop, boxRight, boxBottom, 7, 1);
+    drawMarkup(7, 6, box.prompt, 0, 0);
+
+    // The value is taken whatever key ended the edit; an empty field is 0.
+    int lastKey;
+    editLine(7, 7, fieldWidth, text, &lastKey, 0, 7, "1234567890");
+    int value = std::atoi(text);
+    *box.setting = static_cast<int16_t>(value > box.highest ? box.highest : value);
+
+    if (saved) {
+        consoleRestoreRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1, saved);
+        heapRelease(saved);
+    } else {
+        drawMainMenu();
+    }
+    mouseShow();
+}
+
+}  // namespace
+
+void editTurboValue() { runValueBox({"~7~Enter TURBO value:", &settings.turbo, 250}); }
+
+void editTimerValue() { runValueBox({"~7~Enter TIMER value:", &settings.timer, 99}); }

@@ -1,0 +1,147 @@
+// The bridge with the real DOSBox (headless, through SDL's dummy drivers) and
+// the stand-in game, which logs to KELVRUN.LOG the name it was started under
+// and the command tail DOS gave it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+struct DosboxFixture {
+    TempDir root;
+    std::filesystem::path game;
+    std::filesystem::path tmp = root.path / "tmp";
+
+    explicit DosboxFixture(const std::string& gameFolder = "game") : game(root.path / gameFolder) {
+        std::filesystem::create_directories(game);
+        std::filesystem::create_directories(tmp);
+        std::filesystem::create_directories(root.path / "home");
+        const std::string standin = readFile(buildDir() / "standin.com");
+        writeFile(game / "DOOM2.EXE", standin);
+        writeFile(game / "SERSETUP.EXE", standin);
+    }
+
+    ToolRun run(const std::string& line, EnvChanges env = {}) const {
+        EnvChanges all = {
+            {"SDL_VIDEODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"KELV_BRIDGE_VERBOSE", std::nullopt},
+            {"TMPDIR", tmp.string()},
+            // DOSBox keeps its own settings under HOME; the test's are its own.
+            {"HOME", (root.path / "home").string()},
+        };
+        all.insert(all.end(), env.begin(), env.end());
+        return runTool({(buildDir() / "bridge").string(), "/C", line}, game, all);
+    }
+
+    std::string log() const { return readFile(game / "KELVRUN.LOG"); }
+};
+
+// Why the real DOSBox runs cannot be made here, if they cannot.
+std::optional<std::string> missingForDosbox() {
+    const char* named = std::getenv("KELV_DOSBOX");
+    const std::string program = named != nullptr && *named != '\0' ? named : "dosbox";
+    const bool found = program.find('/') != std::string::npos ? std::filesystem::exists(program)
+                                                               : findOnPath(program).has_value();
+    if (!found)
+        return "DOSBox is not installed: the real DOSBox runs are skipped";
+    if (!std::filesystem::exists(buildDir() / "standin.com"))
+        return "standin.com was not built (nasm is missing): the real DOSBox runs are skipped";
+    return std::nullopt;
+}
+
+const char* const batchFile = "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n";
+const char* const twoPlayerBatchFile = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
+
+TEST(Dosbox, RunsTheGameAndBatchFiles) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    DosboxFixture dosbox;
+    writeFile(dosbox.game / "X.BAT", batchFile);
+    writeFile(dosbox.game / "~kelv~.bat", twoPlayerBatchFile);
+
+    // One folder for all runs: each adds its line to the log. The tail is
+    // what DOS makes of the line: the redirection gone, the blank before the
+    // first parameter kept.
+    struct Step {
+        const char* name;
+        const char* line;
+        const char* logged;
+    };
+    const Step steps[] = {
+        {"the game alone", "DOOM2.EXE", "C:\\DOOM2.EXE|\r\n"},
+        {"a batch file", "X.BAT", "C:\\DOOM2.EXE| @kelv.drf\r\n"},
+        {"the launch batch file of a two-player game", "~kelv~.bat", "C:\\SERSETUP.EXE| @kelv.drf\r\n"},
+    };
+    std::string expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+
+        const ToolRun run = dosbox.run(step.line);
+
+        expected += step.logged;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(dosbox.log(), expected);
+        EXPECT_TRUE(std::filesystem::is_empty(dosbox.tmp));
+    }
+}
+
+TEST(Dosbox, CommandLineReachesDosAsText) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"shell syntax in the parameters", "doom2.exe 100% $(touch PWNED) `touch PWNED` ; touch PWNED &",
+         "C:\\DOOM2.EXE| 100% $(touch PWNED) `touch PWNED` ; touch PWNED &\r\n"},
+        // DOS finds no program "x.bat;" and runs nothing; the host neither.
+        {"a second command after a batch file", "x.bat; touch PWNED", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosboxFixture dosbox;
+        writeFile(dosbox.game / "X.BAT", batchFile);
+
+        const ToolRun run = dosbox.run(c.line);
+
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(dosbox.log(), c.logged);
+        for (const char* name : {"PWNED", "pwned"}) {
+            EXPECT_FALSE(std::filesystem::exists(dosbox.game / name));
+            EXPECT_FALSE(std::filesystem::exists(dosbox.root.path / name));
+        }
+    }
+}
+
+TEST(Dosbox, RunsInAFolderWithAnyName) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    DosboxFixture dosbox("game \"dir\" 'with' 50% $HOME; & blanks");
+
+    const ToolRun run = dosbox.run("doom2.exe -warp 7");
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dosbox.log(), "C:\\DOOM2.EXE| -warp 7\r\n");
+}
+
+TEST(Dosbox, FailedStartIsOneLine) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    DosboxFixture dosbox;
+
+    const ToolRun run = dosbox.run("DOOM2.EXE", {{"SDL_VIDEODRIVER", "no-such-video-driver"}});
+
+    EXPECT_NE(run.status, 0);
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("bridge: DOSBox could not run: ", 0), 0u) << run.err;
+    EXPECT_EQ(dosbox.log(), "");
+}
+
+}  // namespace
