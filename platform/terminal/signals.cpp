@@ -1,5 +1,6 @@
 // Signal handlers. Whatever ends the program gives the terminal back first
-// (only async-signal-safe calls), then the signal takes its default action.
+// and closes the audio output (both safe in a handler), then the signal
+// takes its default action.
 #include "platform/terminal/signals.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/terminal/audio.h"
 #include "platform/terminal/termdevice.h"
 
 namespace {
@@ -49,6 +51,7 @@ void onStop(int) {
 void onTerminate(int signal) {
     if (childRunning && (signal == SIGINT || signal == SIGQUIT)) return;
     terminalGiveBack();
+    audioClose();
     // Delivered with the default action once this handler returns.
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -56,6 +59,7 @@ void onTerminate(int signal) {
 
 void onCrash(int signal) {
     terminalGiveBack();
+    audioClose();
     // The handler was reset on entry and the signal is not blocked: this
     // ends the program with the signal's own action (and core dump).
     raise(signal);

@@ -44,6 +44,7 @@ struct TerminalSession {
     int64_t lastFlushMs;
     int64_t escapeDeadlineMs;
     bool stdoutIsTerminal;
+    bool textLineOpen;         // text mode's last line has no line end yet
     bool terminalGone;
     bool ended;
     timespec start;
@@ -139,10 +140,19 @@ bool pollOnce(int timeoutMs) {
     return came;
 }
 
+// Text written in text mode after a line left open starts a line of its
+// own, as the shell's prompt does after the program.
+void endOpenLine() {
+    if (!session.textLineOpen) return;
+    terminalWrite("\r\n", 2);
+    session.textLineOpen = false;
+}
+
 void finish() {
     if (session.ended) return;
     session.ended = true;
     terminalGiveBack();
+    if (session.stdoutIsTerminal) endOpenLine();
     audioClose();
 }
 
@@ -183,6 +193,7 @@ struct TerminalBackend final : Backend {
         // On the alternate screen standard output shows through the
         // console, which holds it as TTY output.
         if (terminalInConsole() && session.stdoutIsTerminal) return;
+        if (length > 0) session.textLineOpen = text[length - 1] != '\n';
         while (length > 0) {
             ssize_t n = write(STDOUT_FILENO, text, static_cast<size_t>(length));
             if (n < 0 && errno == EINTR) continue;
@@ -201,8 +212,14 @@ struct TerminalBackend final : Backend {
         if (terminalInConsole()) {
             terminalLeaveConsole();
             // The launch lines stay in view above what the game writes.
-            if (session.stdoutIsTerminal) terminalWrite(stdoutSinceClear());
+            if (session.stdoutIsTerminal) {
+                endOpenLine();
+                const std::string& lines = stdoutSinceClear();
+                terminalWrite(lines);
+                if (!lines.empty()) session.textLineOpen = lines.back() != '\n';
+            }
         }
+        if (session.stdoutIsTerminal) endOpenLine();
         audioTone(0, monotonicMs());
         terminalCooked();
         signalsChildRunning(true);
@@ -251,6 +268,7 @@ bool terminalBackendStart(std::string& error) {
     session.dacVersionInText = dac.version;
     session.lastFlushMs = -frameMs;
     session.stdoutIsTerminal = isatty(STDOUT_FILENO);
+    session.textLineOpen = false;
     session.terminalGone = false;
     session.ended = false;
     mouse.present = session.settings.mouse;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 #include <iterator>
 
 #include "tmuxsession.h"
@@ -205,6 +207,70 @@ TEST_F(RealTerminal, ResizeRepaints) {
     PaneScreen screen = session.capture();
     expectCells(screen, menuCells, 3);
     EXPECT_EQ(screen.at(90, 10).background, "");  // beside the screen: the terminal's own
+}
+
+// A stand-in command interpreter: it notes the terminal settings it was
+// given and writes a line as a game would.
+void writeInterpreter(TmuxSession& session) {
+    std::string path = session.dir + "/command.sh";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("#!/bin/sh\nstty -g > child.stty\necho \"the game ran: $*\"\n", file);
+    std::fclose(file);
+    chmod(path.c_str(), 0755);
+}
+
+const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
+
+// What a launch leaves on the normal screen, in order.
+void expectLaunchLines(TmuxSession& session, const std::string& gameLine) {
+    std::string text = session.capture().all();
+    size_t version = text.find("Morvane II v1.0 BETA");
+    size_t saving = text.find("Saving configuration...");
+    size_t game = text.find(gameLine);
+    size_t asked = text.find(prompt);
+    EXPECT_TRUE(version != std::string::npos && version < saving && saving < game && game < asked) << text;
+    EXPECT_EQ(text.find("Morvane 2 for DOOM 2"), std::string::npos) << text;
+    // The game had the terminal as the user had it.
+    EXPECT_EQ(session.record("child.stty"), session.record("stty.before"));
+}
+
+TEST_F(RealTerminal, GameRunsInTextModeAndTheMenuComesBack) {
+    TmuxSession session;
+    writeInterpreter(session);
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    expectLaunchLines(session, "the game ran: /C doom2.exe");
+
+    // Any other key: the menu is drawn again in full.
+    session.literal("x");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    expectCells(session.capture(), menuCells, std::size(menuCells));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    expectGivenBack(session);
+    // The shell's next line starts below the prompt.
+    EXPECT_NE(session.capture().all().find(std::string(prompt) + "\n"), std::string::npos);
+}
+
+TEST_F(RealTerminal, EscapeAfterTheGameLeaves) {
+    TmuxSession session;
+    writeInterpreter(session);
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.bytes("\x1b[11~");  // F1 as VT220 sends it: a one-player game
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    expectLaunchLines(session, "the game ran: /C ~kelv~.bat");
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 0);
+    expectGivenBack(session);
+    std::string text = session.capture().all();
+    EXPECT_NE(text.find(std::string(prompt) + "\nafter the program"), std::string::npos) << text;
 }
 
 TEST_F(RealTerminal, NormalEndGivesTheTerminalBack) {

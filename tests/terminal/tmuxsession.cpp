@@ -78,8 +78,13 @@ std::string PaneScreen::text(int column, int row, int count) const {
 
 std::string PaneScreen::all() const {
     std::string t;
-    for (size_t r = 0; r < rows.size(); r++) t += text(1, static_cast<int>(r + 1), 1000) + "\n";
-    return t;
+    for (size_t r = 0; r < rows.size(); r++) {
+        std::string line = text(1, static_cast<int>(r + 1), 1000);
+        line.erase(line.find_last_not_of(' ') + 1);
+        t += line + "\n";
+    }
+    t.erase(t.find_last_not_of('\n') + 1);
+    return t + "\n";
 }
 
 TmuxSession::TmuxSession() {
