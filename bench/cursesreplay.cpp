@@ -44,6 +44,7 @@ long outputSize() {
 
 bool cursesStart() {
     std::setlocale(LC_ALL, "C.UTF-8");
+    pairs.clear();
     setenv("LINES", "25", 1);
     setenv("COLUMNS", "80", 1);
     output = std::tmpfile();

@@ -31,7 +31,7 @@ struct RecordingBackend final : Backend {
     bool failed = false;
 
     void phase(const std::string& name) {
-        if (phases->empty() || phases->back().name != name) phases->push_back({name, {}});
+        if (phases->empty() || phases->back().name != name) phases->push_back({name, {}, {}});
     }
 
     void snapshot() {
@@ -45,6 +45,17 @@ struct RecordingBackend final : Backend {
             phase("first menu paint");
         phases->back().frames.emplace_back();
         buildFrame(depth, phases->back().frames.back());
+        Frame plain = phases->back().frames.back();
+        uint32_t colours[16];
+        textColours(depth, colours);
+        for (int r = 0; r < screenRows; r++)
+            for (int c = 0; c < screenColumns; c++) {
+                uint8_t attribute = console.cells[r][c][1];
+                if (r * screenColumns + c == cell) attribute ^= 0x77;
+                plain.cells[r][c].foreground = colours[attribute & 0x0F];
+                plain.cells[r][c].background = colours[(attribute >> 4) & 0x07];
+            }
+        phases->back().plainFrames.push_back(plain);
         lastFrameAt = clock;
     }
 

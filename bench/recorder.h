@@ -11,6 +11,10 @@
 struct RecordedPhase {
     std::string name;
     std::vector<Frame> frames;
+    // The same frames with every cell's own colours, also where they cannot
+    // be seen (the foreground of a blank), as a plain port would hand them
+    // to a screen library.
+    std::vector<Frame> plainFrames;
 };
 
 // The script (platform/scripted/script.h) drives the run; a checkpoint step

@@ -28,7 +28,6 @@ constexpr char enterConsoleSequence[] = "\x1b[?1049h\x1b[?1000h\x1b[?1003h\x1b[?
 constexpr char enterConsoleWithoutMouse[] = "\x1b[?1049h";
 bool useMouse = true;
 
-void writeEnterSequence();
 constexpr char leaveConsoleSequence[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 // The cursor's own shape back: DECSCUSR 0, or the Linux console's form.
 constexpr char shapeBackSequence[] = "\x1b[0 q";
@@ -78,6 +77,16 @@ termios rawSettings() {
 void writeEnterSequence() {
     if (useMouse) writeAll(enterConsoleSequence, sizeof enterConsoleSequence - 1);
     else writeAll(enterConsoleWithoutMouse, sizeof enterConsoleWithoutMouse - 1);
+}
+
+// Mouse reports already on their way when reporting stops are not for
+// whoever reads the terminal next (a game, the shell).
+void dropPendingInput() { tcflush(deviceFd, TCIFLUSH); }
+
+void writeLeaveSequence() {
+    writeAll(leaveConsoleSequence, sizeof leaveConsoleSequence - 1);
+    if (linuxConsole) writeAll(linuxShapeBackSequence, sizeof linuxShapeBackSequence - 1);
+    else writeAll(shapeBackSequence, sizeof shapeBackSequence - 1);
 }
 
 }  // namespace
@@ -135,9 +144,8 @@ void terminalEnterConsole() {
 
 void terminalLeaveConsole() {
     if (!haveFound || !inConsole) return;
-    writeAll(leaveConsoleSequence, sizeof leaveConsoleSequence - 1);
-    if (linuxConsole) writeAll(linuxShapeBackSequence, sizeof linuxShapeBackSequence - 1);
-    else writeAll(shapeBackSequence, sizeof shapeBackSequence - 1);
+    writeLeaveSequence();
+    dropPendingInput();
     inConsole = 0;
     setSettings(textInputSettings());
 }
@@ -146,11 +154,7 @@ bool terminalInConsole() { return inConsole; }
 
 void terminalSuspend() {
     if (!haveFound) return;
-    if (inConsole) {
-        writeAll(leaveConsoleSequence, sizeof leaveConsoleSequence - 1);
-        if (linuxConsole) writeAll(linuxShapeBackSequence, sizeof linuxShapeBackSequence - 1);
-        else writeAll(shapeBackSequence, sizeof shapeBackSequence - 1);
-    }
+    if (inConsole) writeLeaveSequence();
     tcsetattr(deviceFd, TCSADRAIN, &found);
 }
 
@@ -167,9 +171,8 @@ void terminalReapplyMode() {
 void terminalGiveBack() {
     if (!haveFound) return;
     if (inConsole) {
-        writeAll(leaveConsoleSequence, sizeof leaveConsoleSequence - 1);
-        if (linuxConsole) writeAll(linuxShapeBackSequence, sizeof linuxShapeBackSequence - 1);
-        else writeAll(shapeBackSequence, sizeof shapeBackSequence - 1);
+        writeLeaveSequence();
+        dropPendingInput();
         inConsole = 0;
     }
     tcsetattr(deviceFd, TCSADRAIN, &found);
