@@ -88,10 +88,10 @@ std::string PaneScreen::all() const {
 }
 
 TmuxSession::TmuxSession() {
-    static int count = 0;
-    socket = "kelv-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
     char pattern[] = "/tmp/kelv-tmux-XXXXXX";
     dir = mkdtemp(pattern);
+    // The server's socket lives in the folder, so it goes with it.
+    socket = dir + "/tmux.socket";
     for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) writeFile(dir + "/" + name, "x");
 }
 
@@ -103,7 +103,7 @@ TmuxSession::~TmuxSession() {
 bool TmuxSession::available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 std::string TmuxSession::tmux(const std::string& arguments) {
-    return run("tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null");
+    return run("tmux -S " + quoted(socket) + " -f /dev/null " + arguments + " 2>/dev/null");
 }
 
 void TmuxSession::start(const std::string& environment, const std::string& arguments, int columns, int rows) {
