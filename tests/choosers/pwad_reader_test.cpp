@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "choosers/pwad.h"
+#include "platform/heap.h"
+#include "tests/choosers/pwad_checks.h"
+#include "tests/choosers/pwad_wadfile.h"
+#include "tests/fuzz/fuzz_seed.h"
+#include "tests/support/machine.h"
+
+// Keys that close any message box and mean nothing else to the reader.
+static const char* dismissKeys = "key X\nkey X\nkey X\nkey X\n";
+
+TEST(PwadReader, CountsOnlyTheLumpsNamedMap01ToMap32) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::vector<std::string> lumps;
+        const char* used;
+    } cases[] = {
+        {"first and last level", {"MAP01", "THINGS", "MAP32"}, "MAP01:1 MAP32:1"},
+        {"no level lump", {"THINGS", "LINEDEFS", "PLAYPAL"}, ""},
+        {"names like levels that are none", {"E1M1", "MAP00", "MAP33", "map05", "MAP1", "MAP001", "MAP01X", "MAP07ABC"}, ""},
+        {"bytes after the NUL do not count", {"MAP07\0junk"s}, "MAP07:1"},
+        {"the same level twice counts twice", {"MAP12", "SECTORS", "MAP12"}, "MAP12:2"},
+        {"empty directory", {}, ""},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("LEVELS.WAD", wadFile(c.lumps));
+        saveFuzzSeed("fuzz_pwad", c.name, wadFile(c.lumps));
+        pc.script(dismissKeys);
+        int result = -1;
+        pc.call([&] { result = readPwadLevels("LEVELS.WAD", 1); });
+        EXPECT_EQ(result, 1) << c.name;
+        EXPECT_EQ(usedLevels(), c.used) << c.name;
+    }
+}
+
+// A file whose header cannot be read whole is refused like any file that is
+// no PWAD; in a damaged directory the complete entries before the damage
+// count, and the file is accepted.
+TEST(PwadReader, DamagedAndForeignFiles) {
+    std::string twoLevels = wadDirEntryBytes("MAP01") + wadDirEntryBytes("MAP02");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int result;
+        int messages;
+        const char* used;
+    } cases[] = {
+        {"IWAD", wadFile({"MAP01"}, "IWAD"), 0, 1, ""},
+        {"empty file", "", 0, 1, ""},
+        {"magic only", "PWAD", 0, 1, ""},
+        {"header one byte short", wadHeaderBytes("PWAD", 0, 12).substr(0, 11), 0, 1, ""},
+        {"lumpCount 0 with entries behind", wadHeaderBytes("PWAD", 0, 12) + twoLevels, 1, 0, ""},
+        {"negative lumpCount", wadHeaderBytes("PWAD", -5, 12) + twoLevels, 1, 0, ""},
+        {"directory shorter than lumpCount", wadHeaderBytes("PWAD", 3, 12) + twoLevels + wadDirEntryBytes("MAP03").substr(0, 15), 1, 0,
+         "MAP01:1 MAP02:1"},
+        {"lumpCount 32768", wadHeaderBytes("PWAD", 32768, 12) + twoLevels, 1, 0, "MAP01:1 MAP02:1"},
+        {"lumpCount 2^31-1", wadHeaderBytes("PWAD", 0x7FFFFFFF, 12) + twoLevels, 1, 0, "MAP01:1 MAP02:1"},
+        {"directory past the end", wadHeaderBytes("PWAD", 2, 100000) + twoLevels, 1, 0, ""},
+        {"directoryOffset 2^31-1", wadHeaderBytes("PWAD", 2, 0x7FFFFFFF) + twoLevels, 1, 0, ""},
+        {"negative directoryOffset", wadHeaderBytes("PWAD", 2, -16) + twoLevels, 1, 0, ""},
+        {"directory inside the header", wadHeaderBytes("PWAD", 1, 4), 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("DAMAGED.WAD", c.bytes);
+        saveFuzzSeed("fuzz_pwad", c.name, c.bytes);
+        pc.script(dismissKeys);
+        int result = -1;
+        ProgramRun run = pc.call([&] { result = readPwadLevels("DAMAGED.WAD", 1); });
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(messageBoxesShown(pc), c.messages) << c.name;
+        EXPECT_EQ(usedLevels(), c.used) << c.name;
+        EXPECT_EQ(heapBlocksInUse(), 0) << c.name;
+    }
+}
+
+TEST(PwadReader, NoFileIsRefusedWithoutAMessage) {
+    const char* names[] = {"MISSING.WAD", ""};
+    for (const char* name : names) {
+        TestMachine pc;
+        pc.script(dismissKeys);
+        int result = -1;
+        pc.call([&] { result = readPwadLevels(name, 1); });
+        EXPECT_EQ(result, 0) << name;
+        EXPECT_EQ(messageBoxesShown(pc), 0) << name;
+    }
+}
+
+TEST(PwadReader, ForeignFileShowsNotAValidPwad) {
+    TestMachine pc;
+    pc.writeFile("DOOM2.WAD", wadFile({"MAP01"}, "IWAD"));
+    pc.script("checkpoint box\nkey X\n");
+    pc.call([] { readPwadLevels("DOOM2.WAD", 1); });
+    const ScreenCheckpoint* box = pc.scripted.checkpoint("box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(checkpointText(box, 32, 11, 17), "Not a valid PWAD!");
+}
+
+TEST(PwadReader, ConflictTurnsTheMarkRedAndUntagTurnsItBack) {
+    TestMachine pc;
+    pc.writeFile("A.WAD", wadFile({"MAP07", "MAP08"}));
+    pc.writeFile("B.WAD", wadFile({"MAP07"}));
+    pc.script(dismissKeys);
+    MarkCell map07 = levelMarkCell(7);
+    pc.call([&] {
+        readPwadLevels("A.WAD", 1);
+        EXPECT_EQ(messageBoxesShown(pc), 0);
+        EXPECT_EQ(charAt(map07.column, map07.row), 254);
+        EXPECT_EQ(attrAt(map07.column, map07.row), 0x1E);
+
+        readPwadLevels("B.WAD", 1);
+        EXPECT_EQ(messageBoxesShown(pc), 1);
+        EXPECT_EQ(usedLevels(), "MAP07:2 MAP08:1");
+        EXPECT_EQ(attrAt(map07.column, map07.row), 0x1C);
+
+        readPwadLevels("A.WAD", 0);
+        EXPECT_EQ(messageBoxesShown(pc), 1);
+        EXPECT_EQ(usedLevels(), "MAP07:1");
+        EXPECT_EQ(attrAt(map07.column, map07.row), 0x1E);
+        MarkCell map08 = levelMarkCell(8);
+        EXPECT_EQ(charAt(map08.column, map08.row), ' ');
+        EXPECT_EQ(attrAt(map08.column, map08.row), 0x10);
+    });
+}
+
+TEST(PwadReader, ThreeFilesOnOneLevelWarnUntilOneIsLeft) {
+    TestMachine pc;
+    for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) pc.writeFile(name, wadFile({"MAP01"}));
+    pc.script(dismissKeys);
+    pc.call([&] {
+        for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) readPwadLevels(name, 1);
+        EXPECT_EQ(usedLevels(), "MAP01:3");
+        EXPECT_EQ(messageBoxesShown(pc), 2);
+        readPwadLevels("B.WAD", 0);
+        EXPECT_EQ(usedLevels(), "MAP01:2");
+        EXPECT_EQ(messageBoxesShown(pc), 3);
+        readPwadLevels("C.WAD", 0);
+        EXPECT_EQ(usedLevels(), "MAP01:1");
+        EXPECT_EQ(messageBoxesShown(pc), 3);
+    });
+}
+
+TEST(PwadReader, UntagNeverTakesACounterBelowZero) {
+    TestMachine pc;
+    pc.writeFile("CHANGED.WAD", wadFile({"MAP05", "MAP06", "MAP06"}));
+    levelUse[5] = 1;
+    int result = -1;
+    pc.call([&] { result = readPwadLevels("CHANGED.WAD", 0); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(usedLevels(), "");
+}
+
+TEST(PwadReader, MarksStandBetweenTheBracketsOfEachLevel) {
+    TestMachine pc;
+    pc.fillScreenWithPattern();
+    // Levels 3, 14 and 30 in conflict, every other odd level used once.
+    for (int n = 1; n <= 32; ++n) levelUse[n - 1] = n % 2;
+    levelUse[2] = levelUse[13] = levelUse[29] = 2;
+    pc.script(dismissKeys);
+    pc.call([] { drawConflictMarks(); });
+    EXPECT_EQ(messageBoxesShown(pc), 3);
+    for (int n = 1; n <= 32; ++n) {
+        MarkCell cell = levelMarkCell(n);
+        int use = levelUse[n - 1];
+        EXPECT_EQ(charAt(cell.column, cell.row), use ? 254 : ' ') << "MAP" << n;
+        EXPECT_EQ(attrAt(cell.column, cell.row), use == 0 ? 0x10 : use == 1 ? 0x1E : 0x1C) << "MAP" << n;
+    }
+    // Nothing else of the screen is drawn.
+    EXPECT_EQ(charAt(45, 6), 'A' + (5 + 44) % 26);
+    EXPECT_EQ(charAt(47, 6), 'A' + (5 + 46) % 26);
+    EXPECT_EQ(charAt(60, 16), 'A' + (15 + 59) % 26);
+}
