@@ -9,7 +9,7 @@
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
 
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "platform/dac.h"
 #include "platform/mouse.h"
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 
 FrameCell frameCell(uint8_t character, uint8_t attribute, const uint32_t colours[16]) {
     FrameCell cell{character, colours[attribute & 0x0F], colours[(attribute >> 4) & 0x07]};

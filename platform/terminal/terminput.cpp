@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 #include "platform/terminal/termoutput.h"
 #include "vtscreen.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 
 namespace {
 

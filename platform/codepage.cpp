@@ -1,5 +1,5 @@
 // The glyphs of code page 437 as Unicode code points.
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 
 #include <array>
 

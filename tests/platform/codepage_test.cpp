@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "platform/codepage.h"
 
 namespace {
 
