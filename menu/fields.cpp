@@ -155,9 +155,21 @@ static void formatValue(int n, char* text, size_t size) {
     }
 }
 
+// The dial number and the saved-game title come from the user's files; a
+// "~" in them can make a marker and show fewer cells than the field holds.
+// The rest of the field is then blanked, so no part of an earlier, longer
+// value stays behind.
+static int userTextWidth(int n) { return n == 21 ? 13 : n == 22 ? 24 : 0; }
+
+static void drawFieldText(int n, int column, int row, const char* text, int dim, int dimColour) {
+    drawMarkup(column, row, text, dim, dimColour);
+    int end = column + userTextWidth(n);
+    while (userTextWidth(n) && consoleCursorRow() == row && consoleCursorColumn() < end) consoleWriteChar(' ');
+}
+
 static void drawAtField(int n, const char* text, int dim, int dimColour) {
     const MenuFieldPosition& at = fieldPositions[n - 1];
-    drawMarkup(at.column, at.row, text, dim, dimColour);
+    drawFieldText(n, at.column, at.row, text, dim, dimColour);
 }
 
 static void drawRadio(int n, const FieldRule& rule) {
@@ -227,7 +239,7 @@ static void drawModeLabel(const ModeLabel& label) {
         formatValue(label.field, text, sizeof text);
         shown = text;
     }
-    drawMarkup(label.column, label.row, shown, dimmed(label.dim), 8);
+    drawFieldText(label.field, label.column, label.row, shown, dimmed(label.dim), 8);
 }
 
 void redrawModeFields(int variant) {

@@ -55,12 +55,10 @@ bool editExtended(LineEdit& e, int scan) {
         consoleSetCursorShape(e.insert ? CursorShape::solid : CursorShape::normal);
         return true;
     case scanDel:
-        // Past the field in insert mode there is no character under the
-        // cursor to delete.
-        if (p < e.width) {
-            std::memmove(e.edit + p, e.edit + p + 1, e.width - p - 1);
-            e.edit[e.width - 1] = ' ';
-        }
+        // Past the field (insert mode after the last cell) nothing moves,
+        // but the last cell is still blanked.
+        if (p < e.width) std::memmove(e.edit + p, e.edit + p + 1, e.width - p - 1);
+        e.edit[e.width - 1] = ' ';
         return true;
     default:
         return false;

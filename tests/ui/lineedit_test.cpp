@@ -61,7 +61,7 @@ TEST(LineEdit, KeysChangeTheText) {
         {"insert at the last cell moves past the field", "", 3, digits, "key INS 1 2 3 ENTER", "123", "123", 3, 0},
         {"past the field a character only beeps", "", 3, digits, "key INS 1 2 3 4 ENTER", "123", "123", 3, 1},
         {"past the field Backspace blanks the last cell", "", 3, digits, "key INS 1 2 3 BS ENTER", "12", "12 ", 2, 0},
-        {"past the field Del does nothing", "", 3, digits, "key INS 1 2 3 DEL ENTER", "123", "123", 3, 0},
+        {"past the field Del blanks the last cell", "", 3, digits, "key INS 1 2 3 DEL ENTER", "12", "12 ", 3, 0},
         {"back to overwrite past the field still beeps", "", 3, digits, "key INS 1 2 3 INS 4 ENTER", "123", "123", 3, 1},
         {"Del at the last cell blanks it", "123", 3, digits, "key END DEL ENTER", "12", "12 ", 2, 0},
         {"Del closes up the text", "123", 3, digits, "key DEL ENTER", "23", "23 ", 0, 0},

@@ -1,0 +1,117 @@
+// The recording backend.
+#include "recorder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/startup.h"
+#include "platform/backend.h"
+#include "platform/dac.h"
+#include "platform/dosfiles.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "platform/scripted/script.h"
+#include "platform/stdout.h"
+
+namespace {
+
+constexpr int frameMs = 16;
+
+struct RecordingBackend final : Backend {
+    ColourDepth depth;
+    std::vector<ScriptStep> steps;
+    size_t next = 0;
+    std::vector<RecordedPhase>* phases;
+    int64_t clock = 0;
+    int64_t lastFrameAt = -frameMs;
+    uint64_t consoleVersion = ~0ull, dacVersion = ~0ull;
+    int pointer = -2;
+    bool startUpTextSeen = false;
+    bool failed = false;
+
+    void phase(const std::string& name) {
+        if (phases->empty() || phases->back().name != name) phases->push_back({name, {}, {}});
+    }
+
+    void snapshot() {
+        int cell = mouse.present && mouse.hideCounter == 0 ? (mouse.y / 8) * 80 + mouse.x / 8 : -1;
+        if (console.version == consoleVersion && dac.version == dacVersion && cell == pointer) return;
+        consoleVersion = console.version;
+        dacVersion = dac.version;
+        pointer = cell;
+        if (!stdoutSinceClear().empty()) startUpTextSeen = true;
+        if (phases->back().name == "fade" && startUpTextSeen && stdoutSinceClear().empty())
+            phase("first menu paint");
+        phases->back().frames.emplace_back();
+        buildFrame(depth, phases->back().frames.back());
+        Frame plain = phases->back().frames.back();
+        uint32_t colours[16];
+        textColours(depth, colours);
+        for (int r = 0; r < screenRows; r++)
+            for (int c = 0; c < screenColumns; c++) {
+                uint8_t attribute = console.cells[r][c][1];
+                if (r * screenColumns + c == cell) attribute ^= 0x77;
+                plain.cells[r][c].foreground = colours[attribute & 0x0F];
+                plain.cells[r][c].background = colours[(attribute >> 4) & 0x07];
+            }
+        phases->back().plainFrames.push_back(plain);
+        lastFrameAt = clock;
+    }
+
+    void waitForInput() override {
+        snapshot();
+        while (next < steps.size() && steps[next].kind == ScriptStep::checkpoint) phase(steps[next++].name);
+        if (next >= steps.size()) {
+            std::fprintf(stderr, "bench: the script ran out while the program waited for input\n");
+            failed = true;
+            // End the run as the program's own exit does.
+            exitProgram(3);
+        }
+        inputPush(steps[next++].event);
+    }
+    void delay(int milliseconds) override {
+        clock += milliseconds;
+        if (clock - lastFrameAt >= frameMs) snapshot();
+    }
+    int64_t nowMs() override { return clock; }
+    long secondsOfDay() override { return 12 * 3600; }
+    void stdoutWritten(const char*, int) override {}
+    bool stdoutIsConsole() override { return true; }
+    void speakerChanged(int) override {}
+    int runChild(const std::vector<std::string>&, const std::string&) override { return 0; }
+    void programEnding(int) override {}
+};
+
+}  // namespace
+
+bool recordRun(const std::string& script, ColourDepth depth, std::vector<RecordedPhase>& phases) {
+    ScriptParse parsed = parseScript(script);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
+        return false;
+    }
+    char pattern[] = "/tmp/kelv-bench-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) std::ofstream(dir + "/" + name) << "x";
+
+    platformResetState();
+    resetProgramState();
+    dosSetDirectory(dir);
+    RecordingBackend recorder;
+    recorder.depth = depth;
+    recorder.steps = parsed.steps;
+    recorder.phases = &phases;
+    phases.clear();
+    recorder.phase("fade");
+    backend = &recorder;
+    char name[] = "KELV";
+    char* argv[] = {name, nullptr};
+    try {
+        kelvMain(1, argv);
+    } catch (const ProgramExit&) {
+    }
+    backend = nullptr;
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return !recorder.failed;
+}

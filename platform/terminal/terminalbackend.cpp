@@ -1,0 +1,281 @@
+// The Backend of the real program. It shows the console in the terminal's
+// alternate screen once the program draws, reads keys and mouse reports,
+// sleeps for real and hands the terminal to the games it runs.
+#include "platform/terminal/terminalbackend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/dac.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "platform/stdout.h"
+#include "platform/terminal/audio.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/termdevice.h"
+#include "platform/terminal/terminput.h"
+#include "platform/terminal/termoutput.h"
+#include "platform/terminal/termsettings.h"
+
+namespace {
+
+// A frame is sent at most this often while the program pauses.
+constexpr int frameMs = 16;
+
+struct TerminalSession {
+    TerminalSettings settings;
+    TerminalScreen screen;
+    Frame frame;
+    InputParser parser;
+    std::vector<InputEvent> events;
+    std::string out;
+
+    bool repaintAll;           // the terminal's content is not known
+    uint64_t consoleVersionShown, dacVersionShown;
+    int pointerShown;          // the cell of the pointer drawn, -1 none
+    uint64_t dacVersionInText; // DAC when text mode began
+    int64_t lastFlushMs;
+    int64_t escapeDeadlineMs;
+    bool stdoutIsTerminal;
+    bool textLineOpen;         // text mode's last line has no line end yet
+    bool terminalGone;
+    bool ended;
+    timespec start;
+};
+
+TerminalSession session;
+
+int64_t monotonicMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - session.start.tv_sec) * 1000 + (now.tv_nsec - session.start.tv_nsec) / 1000000;
+}
+
+int pointerCell() {
+    if (!mouse.present || mouse.hideCounter != 0) return -1;
+    return (mouse.y / 8) * screenColumns + mouse.x / 8;
+}
+
+bool wantsConsole() { return console.drawn || dac.version != session.dacVersionInText; }
+
+// Something the terminal does not show yet.
+bool screenBehind() {
+    if (session.ended) return false;
+    if (!terminalInConsole()) return wantsConsole();
+    return session.repaintAll || console.version != session.consoleVersionShown ||
+           dac.version != session.dacVersionShown || pointerCell() != session.pointerShown;
+}
+
+void flush() {
+    if (!screenBehind()) return;
+    if (!terminalInConsole()) {
+        terminalEnterConsole();
+        console.drawn = false;
+        session.repaintAll = true;
+    }
+    session.out.clear();
+    if (session.repaintAll) {
+        screenClear(session.screen, session.out);
+        session.repaintAll = false;
+    }
+    buildFrame(session.settings.colourDepth, session.frame);
+    renderFrame(session.screen, session.frame, session.out);
+    terminalWrite(session.out);
+    session.consoleVersionShown = console.version;
+    session.dacVersionShown = dac.version;
+    session.pointerShown = pointerCell();
+    session.lastFlushMs = monotonicMs();
+}
+
+void takeNotices() {
+    int notices = signalsTake();
+    if (notices & noticeResized) {
+        int columns, rows;
+        if (terminalSize(columns, rows)) session.screen.terminalColumns = columns;
+        session.repaintAll = true;
+    }
+    // A continued program had its alternate screen cleared.
+    if (notices & noticeContinued) session.repaintAll = true;
+}
+
+void pushEvents() {
+    for (const InputEvent& event : session.events) inputPush(event);
+    session.events.clear();
+}
+
+// Waits at most timeoutMs (-1: without end) for input or a signal's
+// notice, and pushes the input that came. Returns true when input came.
+bool pollOnce(int timeoutMs) {
+    int64_t now = monotonicMs();
+    if (parserWaiting(session.parser)) {
+        int left = static_cast<int>(std::max<int64_t>(0, session.escapeDeadlineMs - now));
+        timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+    }
+    pollfd fds[2] = {{signalWakeFd(), POLLIN, 0}, {terminalFd(), POLLIN, 0}};
+    int count = session.terminalGone ? 1 : 2;
+    int ready = poll(fds, count, timeoutMs);
+    if (ready < 0 && errno != EINTR) session.terminalGone = true;
+    if (ready > 0 && fds[0].revents) takeNotices();
+    if (ready > 0 && count == 2 && fds[1].revents) {
+        uint8_t buffer[4096];
+        ssize_t n = read(terminalFd(), buffer, sizeof buffer);
+        if (n > 0) {
+            parserFeed(session.parser, buffer, static_cast<size_t>(n), session.events);
+            session.escapeDeadlineMs = monotonicMs() + session.settings.escapeDelayMs;
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            session.terminalGone = true;
+        }
+    }
+    if (parserWaiting(session.parser) && monotonicMs() >= session.escapeDeadlineMs)
+        parserTimeout(session.parser, session.events);
+    bool came = !session.events.empty();
+    pushEvents();
+    return came;
+}
+
+// Text written in text mode after a line left open starts a line of its
+// own, as the shell's prompt does after the program.
+void endOpenLine() {
+    if (!session.textLineOpen) return;
+    terminalWrite("\r\n", 2);
+    session.textLineOpen = false;
+}
+
+void finish() {
+    if (session.ended) return;
+    session.ended = true;
+    terminalGiveBack();
+    if (session.stdoutIsTerminal) endOpenLine();
+    audioClose();
+}
+
+struct TerminalBackend final : Backend {
+    void waitForInput() override {
+        for (;;) {
+            flush();
+            if (session.terminalGone) {
+                // Nobody can type any more: leave as the program would.
+                exitProgram(1);
+            }
+            if (pollOnce(-1)) return;
+        }
+    }
+
+    void delay(int milliseconds) override {
+        int64_t deadline = monotonicMs() + std::max(milliseconds, 0);
+        for (;;) {
+            int64_t now = monotonicMs();
+            if (screenBehind() && now - session.lastFlushMs >= frameMs) flush();
+            if (now >= deadline) return;
+            int64_t wake = deadline;
+            if (screenBehind()) wake = std::min(wake, session.lastFlushMs + frameMs);
+            pollOnce(static_cast<int>(std::max<int64_t>(0, wake - now)));
+        }
+    }
+
+    int64_t nowMs() override { return monotonicMs(); }
+
+    long secondsOfDay() override {
+        time_t now = time(nullptr);
+        tm local;
+        localtime_r(&now, &local);
+        return local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+    }
+
+    void stdoutWritten(const char* text, int length) override {
+        // On the alternate screen standard output shows through the
+        // console, which holds it as TTY output.
+        if (terminalInConsole() && session.stdoutIsTerminal) return;
+        if (length > 0) session.textLineOpen = text[length - 1] != '\n';
+        while (length > 0) {
+            ssize_t n = write(STDOUT_FILENO, text, static_cast<size_t>(length));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            text += n;
+            length -= static_cast<int>(n);
+        }
+    }
+
+    bool stdoutIsConsole() override { return session.stdoutIsTerminal; }
+
+    void speakerChanged(int hertz) override { audioTone(hertz, monotonicMs()); }
+
+    int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
+        flush();
+        if (terminalInConsole()) {
+            terminalLeaveConsole();
+            // The launch lines stay in view above what the game writes.
+            if (session.stdoutIsTerminal) {
+                endOpenLine();
+                const std::string& lines = stdoutSinceClear();
+                terminalWrite(lines);
+                if (!lines.empty()) session.textLineOpen = lines.back() != '\n';
+            }
+        }
+        if (session.stdoutIsTerminal) endOpenLine();
+        audioTone(0, monotonicMs());
+        terminalCooked();
+        signalsChildRunning(true);
+        int status = spawnAndWait(argv, directory);
+        signalsChildRunning(false);
+        // Keys typed into the game are not answers to what comes next.
+        tcflush(terminalFd(), TCIFLUSH);
+        terminalTextInput();
+        parserStart(session.parser);
+        console.drawn = false;
+        session.dacVersionInText = dac.version;
+        screenForget(session.screen);
+        session.repaintAll = true;
+        return status;
+    }
+
+    void programEnding(int) override { finish(); }
+};
+
+TerminalBackend terminalBackend;
+
+}  // namespace
+
+bool terminalBackendStart(std::string& error) {
+    clock_gettime(CLOCK_MONOTONIC, &session.start);
+    session.settings = terminalSettings();
+    if (!terminalOpen(error)) return false;
+    int columns = screenColumns, rows = screenRows;
+    if (terminalSize(columns, rows) && (columns < screenColumns || rows < screenRows)) {
+        error = "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+                "; Morvane II needs at least 80x25";
+        return false;
+    }
+    signalsInstall();
+    terminalTextInput();
+
+    screenStart(session.screen, session.settings.colourDepth, columns);
+    // DOS's normal cursor is an underline, the solid one a block.
+    bool linuxConsole = terminalIsLinuxConsole();
+    session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
+    session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
+    terminalUseMouse(session.settings.mouse);
+    parserStart(session.parser);
+    session.repaintAll = true;
+    session.pointerShown = -1;
+    session.dacVersionInText = dac.version;
+    session.lastFlushMs = -frameMs;
+    session.stdoutIsTerminal = isatty(STDOUT_FILENO);
+    session.textLineOpen = false;
+    session.terminalGone = false;
+    session.ended = false;
+    mouse.present = session.settings.mouse;
+
+    audioOpen();
+    backend = &terminalBackend;
+    return true;
+}
+
+void terminalBackendFinish() { finish(); }

@@ -1,0 +1,384 @@
+// Terminal input to DOS keys. One state machine over single bytes, so a
+// sequence may arrive split over reads and nothing that follows a broken
+// or unknown sequence is lost.
+#include "platform/terminal/terminput.h"
+
+#include <cstring>
+
+#include "platform/codepage.h"
+
+namespace {
+
+using State = InputParser::State;
+
+// The extended keys the terminal sends as sequences, with their PC scan
+// codes plain and with Shift, Ctrl and Alt held.
+enum Key { up, down, left, right, home, end, pageUp, pageDown, insert, del,
+           f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, noKey };
+
+struct ScanCodes {
+    int plain, shift, ctrl, alt;
+};
+
+constexpr ScanCodes scanCodes[] = {
+    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
+    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
+    {82, 82, 146, 162},  {83, 83, 147, 163},
+    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
+    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
+    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
+};
+
+// The numbers of "ESC [ n ~" (VT220, xterm, rxvt, Linux console).
+struct TildeKey {
+    int number;
+    Key key;
+};
+
+constexpr TildeKey tildeKeys[] = {
+    {1, home}, {2, insert}, {3, del}, {4, end}, {5, pageUp}, {6, pageDown}, {7, home}, {8, end},
+    {11, f1}, {12, f2}, {13, f3}, {14, f4}, {15, f5}, {17, f6}, {18, f7}, {19, f8},
+    {20, f9}, {21, f10}, {23, f11}, {24, f12},
+};
+
+// The letters that end cursor-key and F1-F4 sequences after CSI or SS3.
+struct LetterKey {
+    char letter;
+    Key key;
+};
+
+constexpr LetterKey letterKeys[] = {
+    {'A', up}, {'B', down}, {'C', right}, {'D', left}, {'H', home}, {'F', end},
+    {'P', f1}, {'Q', f2}, {'R', f3}, {'S', f4},
+};
+
+// PC scan codes of Alt with a character, for the characters that have one.
+struct AltKey {
+    char character;
+    int scan;
+};
+
+constexpr AltKey altKeys[] = {
+    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
+    {'o', 24}, {'p', 25}, {'[', 26}, {']', 27}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33},
+    {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37}, {'l', 38}, {';', 39}, {'\'', 40}, {'`', 41},
+    {'\\', 43}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
+    {',', 51}, {'.', 52}, {'/', 53}, {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123},
+    {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130},
+    {'=', 131}, {0x7F, 14},
+};
+
+// The keypad in application mode (SS3 and a letter) sends characters.
+struct KeypadKey {
+    char letter;
+    int code;
+};
+
+constexpr KeypadKey keypadKeys[] = {
+    {'M', 13}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
+    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
+};
+
+constexpr int modifierShift = 1, modifierAlt = 2, modifierCtrl = 4, modifierMeta = 8;
+
+// An xterm modifier parameter is 1 plus the bit set of the keys held.
+void pushKey(Key key, int modifiers, std::vector<InputEvent>& out) {
+    if (key == noKey) return;
+    const ScanCodes& codes = scanCodes[key];
+    int scan = codes.plain;
+    if (modifiers & (modifierAlt | modifierMeta)) scan = codes.alt;
+    else if (modifiers & modifierCtrl) scan = codes.ctrl;
+    else if (modifiers & modifierShift) scan = codes.shift;
+    out.push_back(extendedKeyEvent(scan));
+}
+
+Key letterKey(char letter) {
+    for (const LetterKey& k : letterKeys)
+        if (k.letter == letter) return k.key;
+    return noKey;
+}
+
+Key tildeKey(int number) {
+    for (const TildeKey& k : tildeKeys)
+        if (k.number == number) return k.key;
+    return noKey;
+}
+
+// Parameters as numbers, saturated so a long run of digits cannot overflow.
+// A leading private marker (< = > ?) is returned apart.
+int readNumbers(const InputParser& parser, int numbers[], int room, char& marker) {
+    int count = 0;
+    int i = 0;
+    marker = 0;
+    if (parser.parameterLength > 0 && std::strchr("<=>?", parser.parameters[0])) marker = parser.parameters[i++];
+    if (i >= parser.parameterLength) return 0;
+    int value = 0;
+    bool any = false;
+    for (; i <= parser.parameterLength; i++) {
+        char c = i < parser.parameterLength ? parser.parameters[i] : ';';
+        if (c >= '0' && c <= '9') {
+            if (value < 100000) value = value * 10 + (c - '0');
+            any = true;
+        } else if (c == ';' || c == ':') {
+            if (count < room) numbers[count++] = any ? value : -1;
+            value = 0;
+            any = false;
+        } else {
+            return -1;
+        }
+    }
+    return count;
+}
+
+int clampInt(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void pushMouse(InputParser& parser, int column, int row, std::vector<InputEvent>& out) {
+    int x = clampInt((column - 1) * 8, 0, 639);
+    int y = clampInt((row - 1) * 8, 0, 199);
+    if (x == parser.lastX && y == parser.lastY && parser.buttons == parser.lastButtons) return;
+    parser.lastX = x;
+    parser.lastY = y;
+    parser.lastButtons = parser.buttons;
+    out.push_back(mouseEvent(x, y, parser.buttons));
+}
+
+int buttonBit(int code) {
+    switch (code & 3) {
+    case 0: return 1;
+    case 1: return 4;
+    case 2: return 2;
+    }
+    return 7;  // "released" without saying which: all of them
+}
+
+// One mouse report: the button code as xterm encodes it, 1-based cell.
+void mouseReport(InputParser& parser, int code, int column, int row, bool press, std::vector<InputEvent>& out) {
+    if (code & 64) return;  // the wheel: no PC mouse has one
+    if (!(code & 32)) {
+        int bit = buttonBit(code);
+        if (press && bit != 7) parser.buttons |= bit;
+        else parser.buttons &= ~bit;
+    }
+    pushMouse(parser, column, row, out);
+}
+
+void csiDispatch(InputParser& parser, char final, std::vector<InputEvent>& out) {
+    if (parser.tooLong) return;
+    int numbers[4] = {-1, -1, -1, -1};
+    char marker;
+    int count = readNumbers(parser, numbers, 4, marker);
+    if (count < 0) return;
+    int modifiers = numbers[1] > 1 ? numbers[1] - 1 : 0;
+    if (marker == '<') {
+        if ((final == 'M' || final == 'm') && count == 3 && numbers[0] >= 0 && numbers[1] >= 0 && numbers[2] >= 0)
+            mouseReport(parser, numbers[0], numbers[1], numbers[2], final == 'M', out);
+        return;
+    }
+    if (marker) return;  // answers to queries we never make
+    switch (final) {
+    case '~':
+        pushKey(tildeKey(numbers[0]), modifiers, out);
+        return;
+    case '$':
+        pushKey(tildeKey(numbers[0]), modifierShift, out);
+        return;
+    case '^':
+    case '@':
+        pushKey(tildeKey(numbers[0]), modifierCtrl, out);
+        return;
+    case 'Z':
+        out.push_back(extendedKeyEvent(15));
+        return;
+    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift and a cursor key
+        pushKey(letterKey(static_cast<char>(final - 'a' + 'A')), modifierShift, out);
+        return;
+    }
+    pushKey(letterKey(final), modifiers, out);
+}
+
+void ss3Dispatch(InputParser& parser, char final, std::vector<InputEvent>& out) {
+    for (const KeypadKey& k : keypadKeys)
+        if (k.letter == final) {
+            out.push_back(keyEvent(k.code));
+            return;
+        }
+    if (final >= 'a' && final <= 'd') {  // rxvt: Ctrl and a cursor key
+        pushKey(letterKey(static_cast<char>(final - 'a' + 'A')), modifierCtrl, out);
+        return;
+    }
+    int numbers[2] = {-1, -1};
+    char marker;
+    int count = readNumbers(parser, numbers, 2, marker);
+    if (count < 0 || marker || parser.tooLong) return;
+    pushKey(letterKey(final), numbers[0] > 1 ? numbers[0] - 1 : 0, out);
+}
+
+void altKey(uint8_t byte, std::vector<InputEvent>& out) {
+    char c = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+    for (const AltKey& k : altKeys)
+        if (k.character == c) {
+            out.push_back(extendedKeyEvent(k.scan));
+            return;
+        }
+}
+
+void groundByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
+    if (byte == 0x1B) {
+        parser.state = State::escape;
+    } else if (byte == '\r' || byte == '\n') {
+        out.push_back(keyEvent(13));
+    } else if (byte == 0x7F || byte == 0x08) {
+        out.push_back(keyEvent(8));
+    } else if (byte == 0) {
+        // Ctrl+Space: no ordinary key is code 0.
+    } else if (byte < 0x80) {
+        out.push_back(keyEvent(byte));
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+        parser.state = State::utf8;
+        parser.utf8Length = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        parser.continuationsLeft = parser.utf8Length - 1;
+        parser.codePoint = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
+    }
+    // Other bytes of the upper half are not UTF-8 and are dropped.
+}
+
+void beginSequence(InputParser& parser, State state) {
+    parser.state = state;
+    parser.parameterLength = 0;
+    parser.tooLong = false;
+}
+
+void collect(InputParser& parser, uint8_t byte) {
+    if (parser.parameterLength < static_cast<int>(sizeof parser.parameters))
+        parser.parameters[parser.parameterLength++] = static_cast<char>(byte);
+    else
+        parser.tooLong = true;
+}
+
+void utf8Byte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
+    parser.codePoint = (parser.codePoint << 6) | (byte & 0x3F);
+    if (--parser.continuationsLeft > 0) return;
+    parser.state = State::ground;
+    static constexpr uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (parser.codePoint < smallest[parser.utf8Length]) return;  // overlong form
+    int code = unicodeToCp437(parser.codePoint);
+    if (code > 0) out.push_back(keyEvent(code));
+}
+
+void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
+    switch (parser.state) {
+    case State::ground:
+        groundByte(parser, byte, out);
+        return;
+
+    case State::escape:
+        if (byte == '[') {
+            beginSequence(parser, State::csi);
+        } else if (byte == 'O') {
+            beginSequence(parser, State::ss3);
+        } else if (byte == 0x1B) {
+            out.push_back(keyEvent(27));  // the first ESC stood alone
+        } else if (byte >= 0x20 && byte <= 0x7F) {
+            parser.state = State::ground;
+            altKey(byte, out);
+        } else {
+            out.push_back(keyEvent(27));
+            parser.state = State::ground;
+            groundByte(parser, byte, out);
+        }
+        return;
+
+    case State::csi:
+        if (byte >= 0x30 && byte <= 0x3F) {
+            collect(parser, byte);
+        } else if (byte == '[' && parser.parameterLength == 0) {
+            parser.state = State::linuxFunction;
+        } else if (byte == 'M' && parser.parameterLength == 0) {
+            parser.state = State::x10Mouse;
+            parser.x10Count = 0;
+        } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
+            // rxvt ends its shifted keys with '$', which is otherwise an
+            // intermediate byte; no other intermediate is sent for a key.
+            parser.state = State::ground;
+            csiDispatch(parser, static_cast<char>(byte), out);
+        } else if (byte >= 0x20 && byte <= 0x2F) {
+            parser.tooLong = true;
+        } else {
+            // A control or upper-half byte cannot be part of the sequence:
+            // the sequence is dropped and the byte read on its own.
+            parser.state = State::ground;
+            groundByte(parser, byte, out);
+        }
+        return;
+
+    case State::ss3:
+        if (byte >= '0' && byte <= '9') {
+            collect(parser, byte);
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+            parser.state = State::ground;
+            ss3Dispatch(parser, static_cast<char>(byte), out);
+        } else {
+            parser.state = State::ground;
+            groundByte(parser, byte, out);
+        }
+        return;
+
+    case State::linuxFunction:
+        parser.state = State::ground;
+        if (byte >= 'A' && byte <= 'E') pushKey(static_cast<Key>(f1 + (byte - 'A')), 0, out);
+        else if (byte < 0x20 || byte >= 0x80) groundByte(parser, byte, out);
+        return;
+
+    case State::x10Mouse:
+        parser.x10Bytes[parser.x10Count++] = byte;
+        if (parser.x10Count == 3) {
+            parser.state = State::ground;
+            int code = parser.x10Bytes[0] - 32;
+            if (code >= 0) {
+                bool release = (code & 3) == 3 && !(code & 32);
+                mouseReport(parser, code, parser.x10Bytes[1] - 32, parser.x10Bytes[2] - 32, !release, out);
+            }
+        }
+        return;
+
+    case State::utf8:
+        if (byte >= 0x80 && byte <= 0xBF) {
+            utf8Byte(parser, byte, out);
+        } else {
+            parser.state = State::ground;
+            groundByte(parser, byte, out);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void parserStart(InputParser& parser) {
+    parser = InputParser{};
+    parser.state = State::ground;
+    parser.lastX = -1;
+    parser.lastY = -1;
+}
+
+void parserFeed(InputParser& parser, const uint8_t* bytes, size_t count, std::vector<InputEvent>& out) {
+    for (size_t i = 0; i < count; i++) feedByte(parser, bytes[i], out);
+}
+
+void parserTimeout(InputParser& parser, std::vector<InputEvent>& out) {
+    switch (parser.state) {
+    case State::escape:
+        out.push_back(keyEvent(27));
+        break;
+    case State::ss3:
+        if (parser.parameterLength == 0) altKey('o', out);
+        break;
+    case State::csi:
+        if (parser.parameterLength == 0) altKey('[', out);
+        break;
+    default:
+        break;
+    }
+    parser.state = State::ground;
+}

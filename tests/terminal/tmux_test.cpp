@@ -1,0 +1,324 @@
+// The real program in a real terminal (tmux): keys and mouse reports in,
+// the screen with its colours out, and the terminal given back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <iterator>
+
+#include "tmuxsession.h"
+
+namespace {
+
+class RealTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the real-terminal tests are skipped";
+    }
+
+    // The exit screen, in 24-bit colour under the menu palette.
+    void expectExitScreen(const PaneScreen& screen) {
+        EXPECT_EQ(screen.text(36, 1, 9), "Morvane 2");
+        EXPECT_EQ(screen.at(36, 1).foreground, "215,174,0");  // colour 10, amber
+        EXPECT_EQ(screen.at(36, 1).background, "0,0,0");
+    }
+
+    // The terminal shows what it showed before the program, with the
+    // start-up lines after it, and nothing of the console.
+    void expectGivenBack(TmuxSession& session) {
+        ASSERT_TRUE(session.waitForText("after the program")) << session.capture().all();
+        std::string text = session.capture().all();
+        size_t before = text.find("before the program");
+        size_t initializing = text.find("Initializing Morvane II...");
+        size_t version = text.find("Morvane II v1.0 BETA");
+        size_t after = text.find("after the program");
+        EXPECT_NE(before, std::string::npos) << text;
+        EXPECT_TRUE(before < initializing && initializing < version && version < after) << text;
+        EXPECT_EQ(text.find("(key for DOS)"), std::string::npos) << text;
+        EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
+        EXPECT_FALSE(session.record("stty.before").empty());
+    }
+};
+
+// Colours as tmux reports them for the menu palette in 24-bit colour.
+constexpr const char* blue = "0,0,81";        // 1
+constexpr const char* grey = "162,162,162";   // 7
+constexpr const char* dim = "121,121,121";    // 8
+constexpr const char* amber = "215,174,0";    // 10
+constexpr const char* cyan = "0,255,255";     // 11
+constexpr const char* red = "255,0,0";        // 12
+constexpr const char* yellow = "255,255,0";   // 14
+constexpr const char* white = "255,255,255";  // 15
+constexpr const char* mark = "\u25A0";
+
+// The menu is up and waits: the title is drawn and the pointer shown (as
+// the inverted top-left cell).
+bool menuShown(const PaneScreen& s) {
+    return s.text(27, 3, 27) == "Morvane 2 for DOOM 2 v1.666" && s.at(1, 1).background == grey;
+}
+
+struct CellCase {
+    const char* what;
+    int column, row;
+    const char* glyph;
+    const char* foreground;  // null: not checked
+    const char* background;
+};
+
+// The menu at start, with no settings file: single player, skill 1,
+// monsters, joystick, music and sound on.
+const CellCase menuCells[] = {
+    {"title box corner", 1, 2, "\u2554", white, blue},
+    {"title", 27, 3, "M", cyan, blue},
+    {"heading", 3, 6, "P", amber, blue},
+    {"single player mark", 4, 7, mark, yellow, blue},
+    {"two player unmarked", 4, 8, " ", nullptr, blue},
+    {"dimmed game type", 9, 9, "C", dim, blue},
+    {"nightmare", 31, 11, "N", red, blue},
+    {"skill 1 mark", 27, 7, mark, yellow, blue},
+    {"plain label", 31, 7, "I", grey, blue},
+    {"music box", 68, 21, mark, yellow, blue},
+    {"commands box corner", 79, 23, "\u255D", white, blue},
+};
+
+void expectCells(const PaneScreen& screen, const CellCase* cases, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const CellCase& c = cases[i];
+        const PaneCell& cell = screen.at(c.column, c.row);
+        EXPECT_EQ(cell.glyph, c.glyph) << c.what;
+        if (c.foreground) {
+            EXPECT_EQ(cell.foreground, c.foreground) << c.what;
+        }
+        if (c.background) {
+            EXPECT_EQ(cell.background, c.background) << c.what;
+        }
+    }
+}
+
+TEST_F(RealTerminal, MenuCharactersAndColours) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    expectCells(session.capture(), menuCells, std::size(menuCells));
+
+    // The pointer follows the mouse as an overlay: the cell it left is as
+    // before, the one under it is inverted.
+    session.bytes("\x1b[<35;31;7M");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(1, 1).background == "0,0,0"; }))
+        << session.capture().all();
+    PaneCell under = session.capture().at(31, 7);
+    EXPECT_EQ(under.glyph, "I");
+    // 7 on 1 turns 0 on 6, dark yellow under the menu palette.
+    EXPECT_EQ(under.foreground, "0,0,0");
+    EXPECT_EQ(under.background, "255,255,0");
+}
+
+TEST_F(RealTerminal, KeysChangeFields) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.literal("t3");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(27, 9).glyph == mark; }))
+        << session.capture().all();
+    PaneScreen screen = session.capture();
+    EXPECT_EQ(screen.at(4, 8).glyph, mark);
+    EXPECT_EQ(screen.at(4, 7).glyph, " ");
+    EXPECT_EQ(screen.at(27, 7).glyph, " ");
+    EXPECT_EQ(screen.at(9, 9).foreground, yellow);  // two-player labels undimmed
+    session.literal("S");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(9, 9).foreground == dim; }))
+        << session.capture().all();
+}
+
+struct ClickCase {
+    const char* name;
+    const char* report;  // press and release at a cell
+    int column, row;     // the cell that changes
+    const char* glyph;   // to this
+};
+
+// Clicks on options act like their keys: Two Player (T), skill 3, F9.
+const ClickCase clickCases[] = {
+    {"twoPlayer", "\x1b[<0;4;8M\x1b[<0;4;8m", 4, 8, mark},
+    {"skill3", "\x1b[<0;40;9M\x1b[<0;40;9m", 27, 9, mark},
+    {"musicF9", "\x1b[<0;60;21M\x1b[<0;60;21m", 68, 21, " "},
+};
+
+TEST_F(RealTerminal, ClicksActLikeTheirKeys) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    for (const ClickCase& c : clickCases) {
+        session.bytes(c.report);
+        EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(c.column, c.row).glyph == c.glyph; }))
+            << c.name << "\n" << session.capture().all();
+    }
+}
+
+struct KeySequenceCase {
+    const char* name;
+    const char* bytes;  // null: the tmux key name
+    const char* tmuxKey;
+    int column, row;
+    const char* glyph;
+};
+
+// Function keys in the forms terminals send them: the toggles of F8, F9
+// and F10 show in their boxes.
+const KeySequenceCase functionKeys[] = {
+    {"f9ByTmux", nullptr, "F9", 68, 21, " "},
+    {"f8Vt220", "\x1b[19~", nullptr, 68, 20, " "},
+    {"f10Vt220", "\x1b[21~", nullptr, 68, 22, " "},
+    {"f9AgainXtermModified", "\x1b[20;1~", nullptr, 68, 21, mark},
+};
+
+TEST_F(RealTerminal, FunctionKeysAndAltDigitsAreDecoded) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    for (const KeySequenceCase& c : functionKeys) {
+        if (c.bytes) session.bytes(c.bytes);
+        else session.keys(c.tmuxKey);
+        EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(c.column, c.row).glyph == c.glyph; }))
+            << c.name << "\n" << session.capture().all();
+    }
+    // Alt+3 forces player 3, which only the settings file shows.
+    session.keys("M-3");
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    std::string saved = session.record("kelv.dat");
+    ASSERT_EQ(saved.size(), 20u);
+    EXPECT_EQ(saved[4], 3);
+    EXPECT_EQ(saved[5], 0);
+    expectGivenBack(session);
+}
+
+TEST_F(RealTerminal, ResizeRepaints) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.tmux("resize-window -t kelv -x 100 -y 30");
+    session.literal("t");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == mark; }))
+        << session.capture().all();
+    PaneScreen screen = session.capture();
+    expectCells(screen, menuCells, 3);
+    EXPECT_EQ(screen.at(90, 10).background, "");  // beside the screen: the terminal's own
+}
+
+// A stand-in command interpreter: it notes the terminal settings it was
+// given and writes a line as a game would.
+void writeInterpreter(TmuxSession& session) {
+    std::string path = session.dir + "/command.sh";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("#!/bin/sh\nstty -g > child.stty\necho \"the game ran: $*\"\n", file);
+    std::fclose(file);
+    chmod(path.c_str(), 0755);
+}
+
+const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
+
+// What a launch leaves on the normal screen, in order.
+void expectLaunchLines(TmuxSession& session, const std::string& gameLine) {
+    std::string text = session.capture().all();
+    size_t version = text.find("Morvane II v1.0 BETA");
+    size_t saving = text.find("Saving configuration...");
+    size_t game = text.find(gameLine);
+    size_t asked = text.find(prompt);
+    EXPECT_TRUE(version != std::string::npos && version < saving && saving < game && game < asked) << text;
+    EXPECT_EQ(text.find("Morvane 2 for DOOM 2"), std::string::npos) << text;
+    // The game had the terminal as the user had it.
+    EXPECT_EQ(session.record("child.stty"), session.record("stty.before"));
+}
+
+TEST_F(RealTerminal, GameRunsInTextModeAndTheMenuComesBack) {
+    TmuxSession session;
+    writeInterpreter(session);
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    expectLaunchLines(session, "the game ran: /C doom2.exe");
+
+    // Any other key: the menu is drawn again in full.
+    session.literal("x");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    expectCells(session.capture(), menuCells, std::size(menuCells));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    expectGivenBack(session);
+    // The shell's next line starts below the prompt.
+    EXPECT_NE(session.capture().all().find(std::string(prompt) + "\n"), std::string::npos);
+}
+
+TEST_F(RealTerminal, EscapeAfterTheGameLeaves) {
+    TmuxSession session;
+    writeInterpreter(session);
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.bytes("\x1b[11~");  // F1 as VT220 sends it: a one-player game
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    expectLaunchLines(session, "the game ran: /C ~kelv~.bat");
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 0);
+    expectGivenBack(session);
+    std::string text = session.capture().all();
+    EXPECT_NE(text.find(std::string(prompt) + "\nafter the program"), std::string::npos) << text;
+}
+
+TEST_F(RealTerminal, NormalEndGivesTheTerminalBack) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    session.literal("q");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    expectExitScreen(session.capture());
+    session.literal("x");
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 0);
+    expectGivenBack(session);
+}
+
+TEST_F(RealTerminal, RightClickQuits) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    session.bytes("\x1b[<2;40;12M\x1b[<2;40;12m");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    expectGivenBack(session);
+}
+
+// Ended from outside or by a crash signal, in console mode.
+TEST_F(RealTerminal, SignalsGiveTheTerminalBack) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT}) {
+        TmuxSession session;
+        session.start("KELV_COLOURS=24bit");
+        session.literal("q");
+        ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+        ASSERT_GT(session.programPid(), 0);
+        kill(session.programPid(), signal);
+        ASSERT_TRUE(session.waitForExit());
+        EXPECT_EQ(session.exitCode(), 128 + signal);
+        expectGivenBack(session);
+    }
+}
+
+TEST_F(RealTerminal, TooSmallTerminalIsRefused) {
+    TmuxSession session;
+    session.start("", "", 60, 20);
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 1);
+    EXPECT_EQ(session.record("stderr.txt"), "kelv: the terminal is 60x20; Morvane II needs at least 80x25\n");
+    EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
+    std::string text = session.capture().all();
+    EXPECT_EQ(text.find("Initializing"), std::string::npos) << text;
+}
+
+}  // namespace

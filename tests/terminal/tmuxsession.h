@@ -1,0 +1,59 @@
+// The real program in a real terminal: kelv run by a shell in a detached
+// tmux session of its own, fed keys and raw bytes, its screen read back
+// with colours.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+// One cell as tmux shows it: the glyph as UTF-8 and its colours as tmux
+// names them ("215,174,0" for 24-bit, "p16" for a palette entry, "" for
+// the default).
+struct PaneCell {
+    std::string glyph;
+    std::string foreground, background;
+};
+
+struct PaneScreen {
+    std::vector<std::vector<PaneCell>> rows;  // [row][column], 0-based
+    // The text of a row (1-based) from a column on, count cells.
+    std::string text(int column, int row, int count) const;
+    // Cells beyond what tmux reported are blank; up to 200x60.
+    const PaneCell& at(int column, int row) const { return rows[row - 1][column - 1]; }
+    std::string all() const;
+};
+
+struct TmuxSession {
+    std::string socket;
+    std::string dir;  // the game folder, also where the run's records go
+
+    TmuxSession();
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    static bool available();
+
+    // Starts a shell that prints a line, runs kelv with these environment
+    // settings and arguments, records its exit code and the terminal
+    // settings before and after, then prints another line and waits.
+    void start(const std::string& environment = "", const std::string& arguments = "", int columns = 80,
+               int rows = 25);
+
+    void keys(const std::string& tmuxKeyNames);  // send-keys by name: "Enter", "F9"
+    void literal(const std::string& text);        // send-keys -l
+    void bytes(const std::string& raw);           // send-keys -H: exactly these bytes
+
+    PaneScreen capture();
+    // Captures until the condition holds; false after the time allowed.
+    bool waitFor(const std::function<bool(const PaneScreen&)>& condition, int seconds = 30);
+    bool waitForText(const std::string& text, int seconds = 30);
+    bool waitForExit(int seconds = 30);
+
+    // What the shell recorded: "" while not yet written.
+    std::string record(const std::string& name) const;
+    int exitCode() const;
+    int programPid() const;
+
+    std::string tmux(const std::string& arguments);
+};
