@@ -23,13 +23,12 @@ double speakerHertz(int hertz) { return 1193181.0 / (1193181 / hertz); }
 
 constexpr double pitchSlackHz = 2;
 
-// The 41 steps of a sweep, 10 Hz apart, starting at segments[from], one
-// after the other with no gap. Each lasts its 1 ms or longer, and all of
-// them about 41 ms: real delays run a little long, and the screen is sent
-// to the terminal during a step now and then (the menu drawn just before
-// the rising sweep is flushed in one of its steps), so one step may take a
-// few ms; only the whole sweep is held to about 1 ms a step, 2 ms of slack
-// each.
+// The 41 steps of a sweep, 10 Hz apart, from segments[from] on with no gap.
+// Real delays run a little long, and now and then a step also carries a
+// frame for the terminal (the rising sweep the whole menu, drawn just
+// before it), so a single step may take several ms: each step is held to
+// its 1 ms at least, and only the whole sweep to 1 ms a step with 2 ms of
+// slack each.
 void expectSweep(const std::vector<ToneSegment>& segments, size_t from, bool rising, const char* what) {
     ASSERT_GE(segments.size(), from + 41) << what << ": " << describeSegments(segments);
     int64_t total = 0;
