@@ -87,6 +87,10 @@ std::string PaneScreen::all() const {
     return t + "\n";
 }
 
+bool menuWaiting(const PaneScreen& screen) {
+    return screen.text(27, 3, 27) == "Morvane 2 for DOOM 2 v1.666" && screen.at(1, 1).background == "162,162,162";
+}
+
 TmuxSession::TmuxSession() {
     char pattern[] = "/tmp/kelv-tmux-XXXXXX";
     dir = mkdtemp(pattern);
@@ -112,7 +116,8 @@ void TmuxSession::start(const std::string& environment, const std::string& argum
         "printf 'before the program\\n'\n"
         "stty -g > stty.before\n"
         "env " + environment + " sh -c 'echo $$ > kelv.pid; exec \"$0\" \"$@\"' " +
-        quoted(std::string(KELV_BUILD_DIR) + "/kelv") + " " + arguments + " 2> stderr.txt\n"
+        quoted(std::string(KELV_BUILD_DIR) + "/kelv") + " " + arguments +
+        (errorsInPane ? "\n" : " 2> stderr.txt\n") +
         "code=$?\n"
         "stty -g > stty.after\n"
         "echo $code > exit.code\n"

@@ -23,9 +23,29 @@ struct PaneScreen {
     std::string all() const;
 };
 
+// The main menu waits for keys: its title is drawn and the pointer is shown
+// (as the inverted top-left cell, light grey in 24-bit colour), which start-up
+// and the return from a game do last. For runs with KELV_COLOURS=24bit.
+bool menuWaiting(const PaneScreen& screen);
+
+// What start-up writes in the session's folder (the three game files and
+// nothing else), line by line.
+inline constexpr const char* startUpLines =
+    "Initializing Morvane II...\n"
+    "Checking out DOOM2.EXE... [ok!]\n"
+    "Checking out SERSETUP.EXE... [ok!]\n"
+    "Checking out DOOM2.WAD... [ok!]\n"
+    "Checking out DSG's... [ok!]\n"
+    "Checking out PWAD's... [ok!]\n"
+    "\n"
+    "Morvane II v1.0 BETA\n";
+
 struct TmuxSession {
     std::string socket;
     std::string dir;  // the game folder, also where the run's records go
+    // kelv's standard error goes to the pane, where the user would see it,
+    // instead of stderr.txt.
+    bool errorsInPane = false;
 
     TmuxSession();
     ~TmuxSession();

@@ -1,0 +1,145 @@
+// The game for real: kelv in tmux with no COMSPEC, so the DOSBox bridge
+// next to it runs the launches, headless, in a folder where the stand-in
+// game (standin.com as DOOM2.EXE and SERSETUP.EXE) notes in KELVRUN.LOG how
+// DOS started it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/terminal/tmuxsession.h"
+
+namespace {
+
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+// One time limit for the whole run: each DOSBox start takes a few seconds,
+// more on a loaded machine; the limit only stops a hang.
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+    explicit Deadline(int seconds) : end(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
+    int secondsLeft() const {
+        auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+        return std::max(1, static_cast<int>(left.count()));
+    }
+};
+
+const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
+
+// The last line that holds anything: the prompt stands there, with the
+// cursor after it, only while the program waits for its key.
+std::string lastLine(const PaneScreen& screen) {
+    std::string text = screen.all();
+    text.erase(text.find_last_not_of(" \n") + 1);
+    return text.substr(text.rfind('\n') + 1);
+}
+
+bool promptWaiting(const PaneScreen& screen) { return lastLine(screen) == prompt; }
+
+TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
+    const std::string buildDir = KELV_BUILD_DIR;
+    const std::string standin = buildDir + "/standin.com";
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the real launch in DOSBox is not tried";
+    if (!onPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the real launch in DOSBox is not tried";
+    if (!isFile(standin))
+        GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the real launch in DOSBox is not tried";
+    if (!isFile(buildDir + "/bridge"))
+        GTEST_SKIP() << "no DOSBox bridge at " << buildDir << "/bridge: the real launch in DOSBox is not tried";
+
+    TmuxSession session;
+    const std::string game = slurp(standin);
+    // DOS names have no case: one DOOM2.EXE, the stand-in.
+    std::remove((session.dir + "/doom2.exe").c_str());
+    writeFile(session.dir + "/DOOM2.EXE", game);
+    writeFile(session.dir + "/SERSETUP.EXE", game);
+    // DOSBox keeps its own settings under HOME, and the bridge its setup
+    // under TMPDIR: the run's own folders, not the user's.
+    mkdir((session.dir + "/home").c_str(), 0700);
+    mkdir((session.dir + "/tmp").c_str(), 0700);
+    session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX"
+                  " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
+                  " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
+    Deadline deadline(300);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    // F1, back to the menu; Two Player, F2, back; F3, then ESC to DOS.
+    session.keys("F1");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.keys("Space");
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.literal("t");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; },
+                                deadline.secondsLeft()))
+        << session.capture().all();
+    session.keys("F2");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.keys("Space");
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+
+    EXPECT_EQ(session.exitCode(), 0);
+    EXPECT_EQ(session.record("KELVRUN.LOG"),
+              "C:\\DOOM2.EXE| @kelv.drf\r\n"
+              "C:\\SERSETUP.EXE| @kelv.drf\r\n"
+              "C:\\DOOM2.EXE|\r\n")
+        << session.capture().all();
+    EXPECT_FALSE(isFile(session.dir + "/~kelv~.bat"));
+    // F3 writes no response file: this one is the two-player game's.
+    EXPECT_EQ(session.record("kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-ANSWER\r\n");
+    // Neither the program nor the bridge had anything to complain about.
+    EXPECT_EQ(session.record("stderr.txt"), "");
+    EXPECT_FALSE(session.record("stty.before").empty());
+    EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
+
+    // What stays on the terminal: the start-up lines and each launch's
+    // lines with its prompt, and nothing from DOSBox.
+    ASSERT_TRUE(session.waitForText("after the program", deadline.secondsLeft())) << session.capture().all();
+    EXPECT_EQ(session.capture().all(),
+              std::string("before the program\n") + startUpLines +
+              "Saving configuration...\n"
+              "Building response file...\n"
+              "\n" + prompt + "\n"
+              "Saving configuration...\n"
+              "Building response file...\n"
+              "\n" + prompt + "\n"
+              "Saving configuration...\n"
+              "\n" + prompt + "\n"
+              "after the program\n");
+}
+
+}  // namespace
