@@ -205,7 +205,12 @@ struct TerminalBackend final : Backend {
 
     bool stdoutIsConsole() override { return session.stdoutIsTerminal; }
 
-    void speakerChanged(int hertz) override { audioTone(hertz, monotonicMs()); }
+    void speakerChanged(int hertz) override {
+        // What was drawn before a sound is seen as it starts, as on the PC,
+        // and sending it does not stretch the tone that follows.
+        if (screenBehind()) flush();
+        audioTone(hertz, monotonicMs());
+    }
 
     int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
         flush();
