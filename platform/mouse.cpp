@@ -22,12 +22,16 @@ void mouseApply(int x, int y, int buttons) {
 }
 
 // Takes the queued mouse changes up to and including the first one that
-// changes the buttons; keys stay queued in their order. False when no mouse
-// change was queued at all.
+// changes the buttons; keys stay queued in their order. A key that came
+// after a change taken here ends the read, so a click made after that key
+// is seen only once the key has been read. Keys ahead of every mouse change
+// are passed over: a loop that waits for a button to be released reads no
+// keys. False when no mouse change was queued at all.
 static bool takeMouseChanges() {
     bool found = false;
     for (auto it = input.queue.begin(); it != input.queue.end();) {
         if (it->kind != InputEvent::mouse) {
+            if (found) break;
             ++it;
             continue;
         }

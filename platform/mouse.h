@@ -22,8 +22,9 @@ void mouseResetState();
 //  0 reset: AX = FFFFh when installed, BX = 3 buttons; pointer hidden (-1).
 //  1 show, 2 hide (nesting counter).
 //  3 read: CX = x, DX = y, BX = buttons. Takes any mouse moves and at most
-//    one button change from the input queue; blocks for input when no mouse
-//    change is queued at all.
+//    one button change from the input queue, none that came after a key
+//    queued behind a change it took; blocks for input when no mouse change
+//    is queued at all.
 //  4 move: CX = x, DX = y.
 void mouseInterrupt(MouseRegisters& registers);
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "menu/commands.h"
 #include "menu/hitmap.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "tests/menu/menu_support.h"
 #include "tests/support/machine.h"
+#include "ui/mouse.h"
 
 // The driver's pixel at the top-left corner of a cell.
 constexpr int cellX(int column) { return (column - 1) * 8; }
@@ -114,4 +117,26 @@ static const KeyCase clickCases[] = {
 
 TEST(MainMenuHitMap, ClicksActLikeTheirKeys) {
     runKeyCases(clickCases, static_cast<int>(std::size(clickCases)));
+}
+
+// Keys and clicks that came in while the menu was busy (here a beep) are
+// carried out in the order they were made: T typed, then a click on Single
+// Player, ends in single player.
+TEST(MainMenuHitMap, KeyTypedBeforeAClickIsCarriedOutFirst) {
+    TestMachine pc;
+    setExampleState();
+    settings.twoPlayer = 0;
+    pc.call([] {
+        drawOnClearedScreen();
+        mouseReset();
+        mouseShow();
+        inputPush(mouseEvent(cellX(10), cellY(12), 0));
+        inputPush(keyEvent('t'));
+        inputPush(mouseEvent(cellX(10), cellY(7), 1));
+        inputPush(mouseEvent(cellX(10), cellY(7), 0));
+        mainMenuStep();
+        EXPECT_EQ(settings.twoPlayer, 1) << "the key comes first";
+        mainMenuStep();
+        EXPECT_EQ(settings.twoPlayer, 0) << "then the click";
+    });
 }

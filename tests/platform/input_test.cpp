@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "tests/support/machine.h"
@@ -83,6 +85,36 @@ TEST(Mouse, ReleaseBehindAKeyIsStillSeenWhileWaitingForIt) {
     mouseRead(&x, &y, &b);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(keyRead(), 'k');
+}
+
+// Input that came in while the program was busy is taken in the order it
+// happened: a key typed before a click is read before the click is seen,
+// while a loop that waits for a release still passes over keys to reach it.
+TEST(Mouse, KeyTypedBeforeAClickIsReadFirst) {
+    struct Case {
+        const char* name;
+        std::vector<InputEvent> queued;
+        int buttonsOfFirstRead;
+        bool keyWaitingAfter;
+    } cases[] = {
+        {"move, key, press", {mouseEvent(8, 8, 0), keyEvent('k'), mouseEvent(8, 8, 1), mouseEvent(8, 8, 0)}, 0, true},
+        {"moves, key, press", {mouseEvent(8, 8, 0), mouseEvent(9, 9, 0), keyEvent('k'), mouseEvent(9, 9, 1)}, 0, true},
+        {"press, key", {mouseEvent(8, 8, 1), keyEvent('k'), mouseEvent(8, 8, 0)}, 1, true},
+        {"key ahead of the press", {keyEvent('k'), mouseEvent(8, 8, 1), mouseEvent(8, 8, 0)}, 1, true},
+    };
+    for (const Case& c : cases) {
+        TestMachine pc;
+        mouseReset();
+        for (const InputEvent& event : c.queued) inputPush(event);
+        int x, y, b;
+        mouseRead(&x, &y, &b);
+        EXPECT_EQ(b, c.buttonsOfFirstRead) << c.name;
+        EXPECT_EQ(keyWaiting(), c.keyWaitingAfter) << c.name;
+        EXPECT_EQ(keyRead(), 'k') << c.name;
+        // Whatever mouse change is left comes after the key.
+        while (!input.queue.empty()) mouseRead(&x, &y, &b);
+        EXPECT_EQ(b, c.queued.back().buttons) << c.name;
+    }
 }
 
 TEST(Mouse, KeyReadAppliesMouseChangesOnTheWay) {
