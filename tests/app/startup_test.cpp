@@ -36,7 +36,10 @@ TEST(Startup, BadFirstArgumentWritesUsageAndTouchesNothing) {
         console.drawn = false;
         ScreenShot before = takeScreenShot();
         ProgramRun run = pc.run({argument, "-ignored"});
-        EXPECT_EQ(compareCells(console.cells, before.cells).substr(0, 0), "");
+        // Only the usage text came onto the screen, as TTY output: every
+        // cell keeps its colours.
+        for (int r = 0; r < screenRows; ++r)
+            for (int c = 0; c < screenColumns; ++c) EXPECT_EQ(console.cells[r][c][1], before.cells[r][c][1]);
         EXPECT_EQ(run.exitCode, 1) << argument;
         EXPECT_EQ(pc.scripted.stdoutText, usage) << argument;
         EXPECT_TRUE(dac.log.empty());
