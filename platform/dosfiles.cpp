@@ -208,16 +208,15 @@ static std::vector<std::string> findMatches(const std::string& pattern) {
 }
 
 static bool reportMatch(DosFindState* state) {
-    auto names = findMatches(state->pattern);
-    if (state->next >= names.size()) return false;
-    std::snprintf(state->name, sizeof state->name, "%s", names[state->next].c_str());
+    if (state->next >= state->matches.size()) return false;
+    std::snprintf(state->name, sizeof state->name, "%s", state->matches[state->next].c_str());
     ++state->next;
     return true;
 }
 
 bool dosFindFirst(const char* pattern, int attributes, DosFindState* state) {
     (void)attributes;  // only ordinary files are ever reported
-    state->pattern = pattern ? pattern : "";
+    state->matches = findMatches(pattern ? pattern : "");
     state->next = 0;
     state->name[0] = 0;
     return reportMatch(state);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct DosFile;
 
@@ -35,7 +36,7 @@ bool dosDelete(const char* name);
 // and sorted by name.
 struct DosFindState {
     char name[13];
-    std::string pattern;
+    std::vector<std::string> matches;  // read once by find-first
     size_t next;
 };
 bool dosFindFirst(const char* pattern, int attributes, DosFindState* state);
