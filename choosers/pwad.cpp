@@ -98,8 +98,8 @@ void drawConflictMarks() {
                 showMessage("WAD level conflict!");
                 mark = conflictMark;
             }
-            // The marks stand on the dialog's blue, also after a message box.
-            consoleSetBackground(1);
+            // A message box returns on background 1, so the marks after it
+            // stay on the dialog's blue.
             drawMarkup(group.column, i + group.rowOffset, mark, 0, 0);
         }
     }
