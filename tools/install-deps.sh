@@ -20,6 +20,12 @@ libbenchmark-dev header  benchmark/benchmark.h
 libasound2-dev   header  alsa/asoundlib.h
 libncurses-dev   header  ncurses.h
 libclang-rt-dev  clangrt address,undefined
+libsdl2-dev      header  SDL2/SDL.h
+zlib1g-dev       header  zlib.h
+libx11-dev       header  X11/Xlib.h
+console-data     file    /usr/share/consolefonts/default8x16.psf.gz
+xvfb             program Xvfb
+xdotool          program xdotool
 '
 
 have() {
@@ -28,6 +34,8 @@ have() {
         command -v "$2" >/dev/null 2>&1 ;;
     header)
         [ -f "/usr/include/$2" ] || [ -f "/usr/local/include/$2" ] ;;
+    file)
+        [ -f "$2" ] ;;
     clangrt)
         # clang's sanitizer runtimes come in a package of their own on some
         # systems: a tiny program must link with them.
