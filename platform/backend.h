@@ -40,6 +40,3 @@ extern Backend* backend;
 // Resets every part of the model to its power-on state.
 void platformResetState();
 
-// Runs a child process for real (fork/exec, waitpid): the shared
-// implementation that backends call from runChild.
-int spawnAndWait(const std::vector<std::string>& argv, const std::string& directory);

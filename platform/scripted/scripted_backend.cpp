@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/dosfiles.h"
+#include "platform/environment.h"
+#include "platform/host/spawn.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -43,7 +45,7 @@ int ScriptedBackend::runChild(const std::vector<std::string>& argv, const std::s
         run.files[name] = content.str();
     }
     children.push_back(run);
-    if (runChildrenForReal) return spawnAndWait(argv, directory);
+    if (runChildrenForReal) return spawnAndWait(argv, directory, environmentEntries());
     return childStatus;
 }
 

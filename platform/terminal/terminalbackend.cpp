@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,11 +12,14 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dac.h"
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
-#include "platform/terminal/audio.h"
+#include "platform/host/audio.h"
+#include "platform/host/hostclock.h"
+#include "platform/host/spawn.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/termdevice.h"
 #include "platform/terminal/terminput.h"
@@ -47,16 +49,12 @@ struct TerminalSession {
     bool textLineOpen;         // text mode's last line has no line end yet
     bool terminalGone;
     bool ended;
-    timespec start;
+    int64_t startUs;
 };
 
 TerminalSession session;
 
-int64_t monotonicMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - session.start.tv_sec) * 1000 + (now.tv_nsec - session.start.tv_nsec) / 1000000;
-}
+int64_t monotonicMs() { return (monotonicUs() - session.startUs) / 1000; }
 
 int pointerCell() {
     if (!mouse.present || mouse.hideCounter != 0) return -1;
@@ -182,12 +180,7 @@ struct TerminalBackend final : Backend {
 
     int64_t nowMs() override { return monotonicMs(); }
 
-    long secondsOfDay() override {
-        time_t now = time(nullptr);
-        tm local;
-        localtime_r(&now, &local);
-        return local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
-    }
+    long secondsOfDay() override { return localSecondsOfDay(); }
 
     void stdoutWritten(const char* text, int length) override {
         // On the alternate screen standard output shows through the
@@ -228,7 +221,7 @@ struct TerminalBackend final : Backend {
         audioTone(0, monotonicMs());
         terminalCooked();
         signalsChildRunning(true);
-        int status = spawnAndWait(argv, directory);
+        int status = spawnAndWait(argv, directory, environmentEntries());
         signalsChildRunning(false);
         // Keys typed into the game are not answers to what comes next.
         tcflush(terminalFd(), TCIFLUSH);
@@ -249,7 +242,7 @@ TerminalBackend terminalBackend;
 }  // namespace
 
 bool terminalBackendStart(std::string& error) {
-    clock_gettime(CLOCK_MONOTONIC, &session.start);
+    session.startUs = monotonicUs();
     session.settings = terminalSettings();
     if (!terminalOpen(error)) return false;
     int columns = screenColumns, rows = screenRows;
