@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, NinthColumn, ::testing::ValuesIn(ninthCases
 
 TEST(Raster, GlyphBitsAreLeftmostFirst) {
     VgaGlyphs glyphs{};
-    glyphs.rows['x'][3] = 0x81;  // the first and last font columns
+    glyphs.rows[int{'x'}][3] = 0x81;  // the first and last font columns
     Pixel cell[cellHeight][cellWidth];
     rasterCell(glyphs, 'x', fg, bg, &cell[0][0], cellWidth);
     for (int x = 0; x < cellWidth; x++) EXPECT_EQ(cell[3][x], x == 0 || x == 7 ? fg : bg) << x;

@@ -284,7 +284,7 @@ TEST(DebianFont, CoversCodePage437WithTheVgaGlyphs) {
     ASSERT_TRUE(vgaGlyphsFromFont(font, glyphs, error)) << error;
     const uint8_t letterA[16] = {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0};
     for (int r = 0; r < 16; r++) {
-        EXPECT_EQ(glyphs.rows['A'][r], letterA[r]) << "row " << r;
+        EXPECT_EQ(glyphs.rows[int{'A'}][r], letterA[r]) << "row " << r;
         EXPECT_EQ(glyphs.rows[0xDB][r], 0xFF) << "full block row " << r;
         EXPECT_EQ(glyphs.rows[0][r], 0) << "code 0 row " << r;
         EXPECT_EQ(glyphs.rows[0xFF][r], 0) << "code 255 row " << r;

@@ -34,7 +34,8 @@ struct Cells {
 };
 
 // The screen the scripted machine shows when it next waits after these
-// steps (the run then ends as the script runs out), and the files it left.
+// steps, and the files it left once ESC has closed whatever is open and
+// ended the program.
 struct Scripted {
     Cells screen;
     std::string settingsFile;  // kelv.dat, "" when none was written
@@ -43,7 +44,7 @@ struct Scripted {
 Scripted scriptedRun(const std::string& steps) {
     TestMachine machine;
     machine.gameFolder();
-    machine.script(steps + "\ncheckpoint shown\n");
+    machine.script(steps + "\ncheckpoint shown\nkey ESC ESC ESC ESC\n");
     machine.run();
     Scripted result{};
     const ScreenCheckpoint* checkpoint = machine.scripted.checkpoint("shown");
@@ -235,7 +236,7 @@ TEST_F(RealWindow, StartUpFadeSeenInPixels) {
     int litX = -1, litY = -1;
     for (int y = 0; y < 16 && litX < 0; y++)
         for (int x = 0; x < 8; x++)
-            if (oracle.glyphs['I'][y] & (0x80 >> x)) {
+            if (oracle.glyphs[int{'I'}][y] & (0x80 >> x)) {
                 litX = x;
                 litY = y;
                 break;
@@ -267,25 +268,51 @@ TEST_F(RealWindow, StartUpFadeSeenInPixels) {
     EXPECT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
 }
 
-// The line editor's cursor is an underline in the cell's colour, lit and
-// dark in turn.
+// The line editor's cursor is an underline in its cell's colour, lit and
+// dark in turn, and the only thing that changes on the waiting screen.
 TEST_F(RealWindow, CursorBlinks) {
     startToMenu();
     program->keys("F7");
     Cells box = scriptedScreen("key F7");
-    int column = box.cursorColumn, row = box.cursorRow;
-    uint8_t character = box.cells[row - 1][column - 1][0];
-    uint8_t attribute = box.cells[row - 1][column - 1][1];
-    uint32_t foreground = menuColour(attribute & 15), background = menuColour((attribute >> 4) & 7);
+    // The box hides the pointer while it is open.
+    ASSERT_EQ(waitForCells(box, 0, 0), "");
+    std::vector<WindowPicture> frames;
+    for (int i = 0; i < 60; i++) {
+        frames.push_back(program->capture());
+        usleep(10000);
+    }
+    auto cellOf = [&](const WindowPicture& p, int column, int row) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 9; x++) pixels.push_back(oracle.cellPixel(p, column, row, x, y));
+        return pixels;
+    };
+    int changing = 0, cursorColumn = 0, cursorRow = 0;
+    for (int row = 1; row <= 25; row++)
+        for (int column = 1; column <= 80; column++) {
+            auto first = cellOf(frames[0], column, row);
+            for (const WindowPicture& frame : frames)
+                if (cellOf(frame, column, row) != first) {
+                    changing++;
+                    cursorColumn = column;
+                    cursorRow = row;
+                    break;
+                }
+        }
+    ASSERT_EQ(changing, 1) << "one cell, the cursor's, blinks";
+    uint8_t attribute = box.cells[cursorRow - 1][cursorColumn - 1][1];
+    uint32_t foreground = menuColour(attribute & 15);
     bool lit = false, dark = false;
-    for (int i = 0; i < 300 && !(lit && dark); i++) {
-        WindowPicture p = program->capture();
-        if (oracle.compareCell(p, column, row, character, foreground, background).empty()) dark = true;
+    for (const WindowPicture& frame : frames) {
+        if (compareScreen(oracle, frame, box, 0, 0).empty()) {
+            dark = true;
+            continue;
+        }
         bool underline = true;
         for (int y = 13; y <= 14; y++)
-            for (int x = 0; x < 9; x++) underline &= oracle.cellPixel(p, column, row, x, y) == foreground;
-        if (underline && oracle.cellPixel(p, column, row, 0, 12) != foreground) lit = true;
-        usleep(10000);
+            for (int x = 0; x < 9; x++) underline &= oracle.cellPixel(frame, cursorColumn, cursorRow, x, y) == foreground;
+        EXPECT_TRUE(underline) << "the lit cursor is rows 13 and 14 in the cell's foreground";
+        lit = true;
     }
     EXPECT_TRUE(lit) << "the underline never showed";
     EXPECT_TRUE(dark) << "the underline never went";
