@@ -1,6 +1,6 @@
 #include "platform/keyboard.h"
 
-#include "platform/backend.h"
+#include "platform/display/pacing.h"
 #include "platform/mouse.h"
 
 InputState input;
@@ -15,7 +15,7 @@ void inputPush(const InputEvent& event) { input.queue.push_back(event); }
 
 bool keyWaiting() {
     if (input.pushedBack >= 0 || input.pendingScan >= 0) return true;
-    if (input.queue.empty()) backend->waitForInput();
+    if (input.queue.empty()) displayWaitForInput();
     return !input.queue.empty() && input.queue.front().kind == InputEvent::key;
 }
 
@@ -31,7 +31,7 @@ int keyRead() {
         return code;
     }
     for (;;) {
-        while (input.queue.empty()) backend->waitForInput();
+        while (input.queue.empty()) displayWaitForInput();
         InputEvent event = input.queue.front();
         input.queue.pop_front();
         if (event.kind == InputEvent::mouse) {

@@ -12,6 +12,8 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dac.h"
+#include "platform/display/frame.h"
+#include "platform/display/pacing.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -28,22 +30,16 @@
 
 namespace {
 
-// A frame is sent at most this often while the program pauses.
-constexpr int frameMs = 16;
-
 struct TerminalSession {
     TerminalSettings settings;
     TerminalScreen screen;
+    ScreenFrame shot;
     Frame frame;
     InputParser parser;
     std::vector<InputEvent> events;
     std::string out;
 
-    bool repaintAll;           // the terminal's content is not known
-    uint64_t consoleVersionShown, dacVersionShown;
-    int pointerShown;          // the cell of the pointer drawn, -1 none
     uint64_t dacVersionInText; // DAC when text mode began
-    int64_t lastFlushMs;
     int64_t escapeDeadlineMs;
     bool stdoutIsTerminal;
     bool textLineOpen;         // text mode's last line has no line end yet
@@ -56,40 +52,24 @@ TerminalSession session;
 
 int64_t monotonicMs() { return (monotonicUs() - session.startUs) / 1000; }
 
-int pointerCell() {
-    if (!mouse.present || mouse.hideCounter != 0) return -1;
-    return (mouse.y / 8) * screenColumns + mouse.x / 8;
-}
-
 bool wantsConsole() { return console.drawn || dac.version != session.dacVersionInText; }
 
-// Something the terminal does not show yet.
-bool screenBehind() {
-    if (session.ended) return false;
-    if (!terminalInConsole()) return wantsConsole();
-    return session.repaintAll || console.version != session.consoleVersionShown ||
-           dac.version != session.dacVersionShown || pointerCell() != session.pointerShown;
-}
-
-void flush() {
-    if (!screenBehind()) return;
+// Console mode starts with the first drawing or palette change; until then
+// the terminal's normal screen shows standard output as it was written.
+void showFrame(bool whole) {
+    if (session.ended) return;
     if (!terminalInConsole()) {
+        if (!wantsConsole()) return;
         terminalEnterConsole();
         console.drawn = false;
-        session.repaintAll = true;
+        whole = true;
     }
     session.out.clear();
-    if (session.repaintAll) {
-        screenClear(session.screen, session.out);
-        session.repaintAll = false;
-    }
-    buildFrame(session.settings.colourDepth, session.frame);
+    if (whole) screenClear(session.screen, session.out);
+    takeScreenFrame(session.shot);
+    buildFrame(session.shot, session.settings.colourDepth, session.frame);
     renderFrame(session.screen, session.frame, session.out);
     terminalWrite(session.out);
-    session.consoleVersionShown = console.version;
-    session.dacVersionShown = dac.version;
-    session.pointerShown = pointerCell();
-    session.lastFlushMs = monotonicMs();
 }
 
 void takeNotices() {
@@ -97,10 +77,10 @@ void takeNotices() {
     if (notices & noticeResized) {
         int columns, rows;
         if (terminalSize(columns, rows)) session.screen.terminalColumns = columns;
-        session.repaintAll = true;
+        displayRepaint();
     }
     // A continued program had its alternate screen cleared.
-    if (notices & noticeContinued) session.repaintAll = true;
+    if (notices & noticeContinued) displayRepaint();
 }
 
 void pushEvents() {
@@ -155,27 +135,16 @@ void finish() {
 }
 
 struct TerminalBackend final : Backend {
+    void present(bool whole) override { showFrame(whole); }
+
     void waitForInput() override {
-        for (;;) {
-            flush();
-            if (session.terminalGone) {
-                // Nobody can type any more: leave as the program would.
-                exitProgram(1);
-            }
-            if (pollOnce(-1)) return;
-        }
+        // Nobody can type any more: leave as the program would.
+        if (session.terminalGone) exitProgram(1);
+        pollOnce(-1);
     }
 
-    void delay(int milliseconds) override {
-        int64_t deadline = monotonicMs() + std::max(milliseconds, 0);
-        for (;;) {
-            int64_t now = monotonicMs();
-            if (screenBehind() && now - session.lastFlushMs >= frameMs) flush();
-            if (now >= deadline) return;
-            int64_t wake = deadline;
-            if (screenBehind()) wake = std::min(wake, session.lastFlushMs + frameMs);
-            pollOnce(static_cast<int>(std::max<int64_t>(0, wake - now)));
-        }
+    void waitUntil(int64_t untilMs) override {
+        pollOnce(static_cast<int>(std::clamp<int64_t>(untilMs - monotonicMs(), 0, 1 << 30)));
     }
 
     int64_t nowMs() override { return monotonicMs(); }
@@ -201,12 +170,12 @@ struct TerminalBackend final : Backend {
     void speakerChanged(int hertz) override {
         // What was drawn before a sound is seen as it starts, as on the PC,
         // and sending it does not stretch the tone that follows.
-        if (screenBehind()) flush();
+        displayShow();
         audioTone(hertz, monotonicMs());
     }
 
     int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
-        flush();
+        displayShow();
         if (terminalInConsole()) {
             terminalLeaveConsole();
             // The launch lines stay in view above what the game writes.
@@ -230,7 +199,7 @@ struct TerminalBackend final : Backend {
         console.drawn = false;
         session.dacVersionInText = dac.version;
         screenForget(session.screen);
-        session.repaintAll = true;
+        displayRepaint();
         return status;
     }
 
@@ -261,10 +230,7 @@ bool terminalBackendStart(std::string& error) {
     session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
     terminalUseMouse(session.settings.mouse);
     parserStart(session.parser);
-    session.repaintAll = true;
-    session.pointerShown = -1;
     session.dacVersionInText = dac.version;
-    session.lastFlushMs = -frameMs;
     session.stdoutIsTerminal = isatty(STDOUT_FILENO);
     session.textLineOpen = false;
     session.terminalGone = false;
