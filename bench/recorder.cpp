@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/startup.h"
+#include "app/boot.h"
 #include "platform/backend.h"
 #include "platform/display/frame.h"
-#include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/scripted/script.h"
@@ -83,23 +82,13 @@ bool recordRun(const std::string& script, ColourDepth depth, std::vector<Recorde
     std::string dir = mkdtemp(pattern);
     for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) std::ofstream(dir + "/" + name) << "x";
 
-    platformResetState();
-    resetProgramState();
-    dosSetDirectory(dir);
     RecordingBackend recorder;
     recorder.depth = depth;
     recorder.steps = parsed.steps;
     recorder.phases = &phases;
     phases.clear();
     recorder.phase("fade");
-    backend = &recorder;
-    char name[] = "KELV";
-    char* argv[] = {name, nullptr};
-    try {
-        kelvMain(1, argv);
-    } catch (const ProgramExit&) {
-    }
-    backend = nullptr;
+    bootProgram(recorder, {dir, false, {}});
     std::system(("rm -rf '" + dir + "'").c_str());
     return !recorder.failed;
 }

@@ -21,6 +21,15 @@
 struct Backend {
     virtual ~Backend() = default;
 
+    // The machine is powered on (the model in its power-on state, the
+    // environment and the DOS directory set) and the program is about to
+    // start: the backend takes its devices here. False, with a line for the
+    // user, when it cannot run; the program then does not start.
+    virtual bool start(std::string& error) {
+        (void)error;
+        return true;
+    }
+
     // The screen. Shows the frame the model makes now (takeScreenFrame).
     // Called by the display layer only when something changed since the
     // last call, before each wait for input and at most once a frame during

@@ -135,6 +135,36 @@ void finish() {
 }
 
 struct TerminalBackend final : Backend {
+    bool start(std::string& error) override {
+        session.startUs = monotonicUs();
+        session.settings = terminalSettings();
+        if (!terminalOpen(error)) return false;
+        int columns = screenColumns, rows = screenRows;
+        if (terminalSize(columns, rows) && (columns < screenColumns || rows < screenRows)) {
+            error = "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+                    "; Morvane II needs at least 80x25";
+            return false;
+        }
+        signalsInstall();
+        terminalTextInput();
+
+        screenStart(session.screen, session.settings.colourDepth, columns);
+        // DOS's normal cursor is an underline, the solid one a block.
+        bool linuxConsole = terminalIsLinuxConsole();
+        session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
+        session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
+        terminalUseMouse(session.settings.mouse);
+        parserStart(session.parser);
+        session.dacVersionInText = dac.version;
+        session.stdoutIsTerminal = isatty(STDOUT_FILENO);
+        session.textLineOpen = false;
+        session.terminalGone = false;
+        session.ended = false;
+        mouse.present = session.settings.mouse;
+        audioOpen();
+        return true;
+    }
+
     void present(bool whole) override { showFrame(whole); }
 
     void waitForInput() override {
@@ -206,40 +236,8 @@ struct TerminalBackend final : Backend {
     void programEnding(int) override { finish(); }
 };
 
-TerminalBackend terminalBackend;
+TerminalBackend terminal;
 
 }  // namespace
 
-bool terminalBackendStart(std::string& error) {
-    session.startUs = monotonicUs();
-    session.settings = terminalSettings();
-    if (!terminalOpen(error)) return false;
-    int columns = screenColumns, rows = screenRows;
-    if (terminalSize(columns, rows) && (columns < screenColumns || rows < screenRows)) {
-        error = "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-                "; Morvane II needs at least 80x25";
-        return false;
-    }
-    signalsInstall();
-    terminalTextInput();
-
-    screenStart(session.screen, session.settings.colourDepth, columns);
-    // DOS's normal cursor is an underline, the solid one a block.
-    bool linuxConsole = terminalIsLinuxConsole();
-    session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
-    session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
-    terminalUseMouse(session.settings.mouse);
-    parserStart(session.parser);
-    session.dacVersionInText = dac.version;
-    session.stdoutIsTerminal = isatty(STDOUT_FILENO);
-    session.textLineOpen = false;
-    session.terminalGone = false;
-    session.ended = false;
-    mouse.present = session.settings.mouse;
-
-    audioOpen();
-    backend = &terminalBackend;
-    return true;
-}
-
-void terminalBackendFinish() { finish(); }
+Backend& terminalBackend() { return terminal; }
