@@ -59,6 +59,7 @@ struct RecordingBackend final : Backend {
             exitProgram(3);
         }
         inputPush(steps[next++].event);
+        while (next < steps.size() && steps[next].together) inputPush(steps[next++].event);
     }
     void waitUntil(int64_t untilMs) override { clock = untilMs > clock ? untilMs : clock; }
     int64_t nowMs() override { return clock; }

@@ -11,7 +11,18 @@ void inputResetState() {
     input.pendingScan = -1;
 }
 
-void inputPush(const InputEvent& event) { input.queue.push_back(event); }
+bool queueInputEvent(std::deque<InputEvent>& queue, const InputEvent& event) {
+    if (event.kind == InputEvent::key) {
+        int keys = 0;
+        for (const InputEvent& queued : queue)
+            if (queued.kind == InputEvent::key) ++keys;
+        if (keys >= keyBufferSize) return false;
+    }
+    queue.push_back(event);
+    return true;
+}
+
+void inputPush(const InputEvent& event) { queueInputEvent(input.queue, event); }
 
 bool keyWaiting() {
     if (input.pushedBack >= 0 || input.pendingScan >= 0) return true;

@@ -24,9 +24,20 @@ struct InputState {
 
 extern InputState input;
 
+// The PC's keyboard buffer holds 15 keys. A key that comes while it is full
+// is lost, as on the PC, but without the BIOS's beep: a paste of thousands
+// of keys then costs the time of 15 and leaves the program listening.
+// Mouse changes are not keys: they all stay, in their order.
+constexpr int keyBufferSize = 15;
+
 void inputResetState();
 
-// Backends add what the user did here, in the order it happened.
+// Appends an event to a queue as the keyboard buffer takes it; false when
+// it is a key and the queue already holds keyBufferSize keys.
+bool queueInputEvent(std::deque<InputEvent>& queue, const InputEvent& event);
+
+// Backends add what the user did here, in the order it happened (through
+// queueInputEvent: a key that does not fit is dropped).
 void inputPush(const InputEvent& event);
 
 // True when the push-back slot is full or the oldest input is a key. When

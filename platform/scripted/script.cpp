@@ -98,9 +98,12 @@ ScriptParse parseScript(const std::string& text) {
                 fail("key needs a name");
                 return result;
             }
-        } else if (verb == "text") {
-            auto start = line.find("text") + 5;
-            for (size_t i = start; i < line.size(); ++i) push(keyEvent(static_cast<unsigned char>(line[i])));
+        } else if (verb == "text" || verb == "paste") {
+            auto start = line.find(verb) + verb.size() + 1;
+            for (size_t i = start; i < line.size(); ++i) {
+                push(keyEvent(static_cast<unsigned char>(line[i])));
+                result.steps.back().together = verb == "paste" && i > start;
+            }
         } else if (verb == "click" || verb == "press" || verb == "release" || verb == "move") {
             int column = 0, row = 0;
             std::string button;

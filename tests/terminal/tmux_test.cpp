@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <fstream>
 #include <iterator>
+#include <string>
+#include <unistd.h>
 
 #include "tmuxsession.h"
 
@@ -308,6 +311,45 @@ TEST_F(RealTerminal, SignalsGiveTheTerminalBack) {
         EXPECT_EQ(session.exitCode(), 128 + signal);
         expectGivenBack(session);
     }
+}
+
+// The bytes the process has read so far, files and terminal alike.
+long long bytesRead(int pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long long value = -1;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
+// Three megabytes of a key that is no command (each beeps for 50 ms) make
+// no difference: the keyboard buffer keeps 15, and ESC typed a second after
+// the paste quits. Unbounded, the paste alone would take 40 hours.
+TEST_F(RealTerminal, EscapeAfterAHugePasteIsAnswered) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    const long long pasteBytes = 3 << 20;
+    {
+        std::ofstream paste(session.dir + "/paste.txt", std::ios::binary);
+        paste << std::string(static_cast<size_t>(pasteBytes), 'x');
+    }
+    int pid = session.programPid();
+    long long before = bytesRead(pid);
+    ASSERT_GE(before, 0) << "cannot read /proc/" << pid << "/io";
+    session.tmux("load-buffer -b paste " + session.dir + "/paste.txt");
+    session.tmux("paste-buffer -d -b paste -t kelv");
+    // The whole paste has reached the program once it has read it all.
+    for (int i = 0; i < 1200 && bytesRead(pid) - before < pasteBytes; i++) usleep(50000);
+    ASSERT_GE(bytesRead(pid) - before, pasteBytes);
+    sleep(1);
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)", 60)) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 0);
+    expectGivenBack(session);
 }
 
 TEST_F(RealTerminal, TooSmallTerminalIsRefused) {
