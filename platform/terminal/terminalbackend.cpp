@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <optional>
+#include <string>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,6 +42,14 @@ struct TerminalSession {
     std::vector<InputEvent> events;
     std::string out;
 
+    int columns, rows;         // the terminal's size, when it says
+    bool sizeKnown;
+    // What the user did while the terminal was too small to show the
+    // screen: the keys, as the keyboard buffer takes them, and the mouse as
+    // it was last (its clicks were on the message, not on the screen).
+    std::deque<InputEvent> heldKeys;
+    std::optional<InputEvent> heldMouse;
+
     uint64_t dacVersionInText; // DAC when text mode began
     int64_t escapeDeadlineMs;
     bool stdoutIsTerminal;
@@ -54,6 +65,24 @@ int64_t monotonicMs() { return (monotonicUs() - session.startUs) / 1000; }
 
 bool wantsConsole() { return console.drawn || dac.version != session.dacVersionInText; }
 
+std::string sizeMessage(int columns, int rows) {
+    return "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+           "; Morvane II needs at least 80x25";
+}
+
+bool tooSmall() { return session.sizeKnown && (session.columns < screenColumns || session.rows < screenRows); }
+
+// In console mode a terminal too small for the screen shows what start-up
+// would have said instead of a wrapped, broken screen.
+bool screenHeldBack() { return terminalInConsole() && tooSmall(); }
+
+void showSizeMessage() {
+    session.out = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + sizeMessage(session.columns, session.rows);
+    terminalWrite(session.out);
+    // The screen comes back whole once there is room.
+    screenForget(session.screen);
+}
+
 // Console mode starts with the first drawing or palette change; until then
 // the terminal's normal screen shows standard output as it was written.
 void showFrame(bool whole) {
@@ -63,6 +92,10 @@ void showFrame(bool whole) {
         terminalEnterConsole();
         console.drawn = false;
         whole = true;
+    }
+    if (tooSmall()) {
+        if (whole) showSizeMessage();
+        return;
     }
     session.out.clear();
     if (whole) screenClear(session.screen, session.out);
@@ -75,17 +108,27 @@ void showFrame(bool whole) {
 void takeNotices() {
     int notices = signalsTake();
     if (notices & noticeResized) {
-        int columns, rows;
-        if (terminalSize(columns, rows)) session.screen.terminalColumns = columns;
+        session.sizeKnown = terminalSize(session.columns, session.rows);
+        if (session.sizeKnown) session.screen.terminalColumns = session.columns;
         displayRepaint();
     }
     // A continued program had its alternate screen cleared.
     if (notices & noticeContinued) displayRepaint();
 }
 
+// Input waits while the screen is held back, and follows once it is shown.
 void pushEvents() {
-    for (const InputEvent& event : session.events) inputPush(event);
+    for (const InputEvent& event : session.events) {
+        if (!screenHeldBack()) inputPush(event);
+        else if (event.kind == InputEvent::mouse) session.heldMouse = event;
+        else queueInputEvent(session.heldKeys, event);
+    }
     session.events.clear();
+    if (screenHeldBack()) return;
+    if (session.heldMouse) inputPush(*session.heldMouse);
+    for (const InputEvent& event : session.heldKeys) inputPush(event);
+    session.heldMouse.reset();
+    session.heldKeys.clear();
 }
 
 // Waits at most timeoutMs (-1: without end) for input or a signal's
@@ -139,16 +182,17 @@ struct TerminalBackend final : Backend {
         session.startUs = monotonicUs();
         session.settings = terminalSettings();
         if (!terminalOpen(error)) return false;
-        int columns = screenColumns, rows = screenRows;
-        if (terminalSize(columns, rows) && (columns < screenColumns || rows < screenRows)) {
-            error = "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-                    "; Morvane II needs at least 80x25";
+        session.columns = screenColumns;
+        session.rows = screenRows;
+        session.sizeKnown = terminalSize(session.columns, session.rows);
+        if (tooSmall()) {
+            error = sizeMessage(session.columns, session.rows);
             return false;
         }
         signalsInstall();
         terminalTextInput();
 
-        screenStart(session.screen, session.settings.colourDepth, columns);
+        screenStart(session.screen, session.settings.colourDepth, session.columns);
         // DOS's normal cursor is an underline, the solid one a block.
         bool linuxConsole = terminalIsLinuxConsole();
         session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
@@ -222,8 +266,11 @@ struct TerminalBackend final : Backend {
         signalsChildRunning(true);
         int status = spawnAndWait(argv, directory, environmentEntries());
         signalsChildRunning(false);
-        // Keys typed into the game are not answers to what comes next.
+        // Keys typed into the game, or before it while the screen was held
+        // back, are not answers to what comes next.
         tcflush(terminalFd(), TCIFLUSH);
+        session.heldKeys.clear();
+        session.heldMouse.reset();
         terminalTextInput();
         parserStart(session.parser);
         console.drawn = false;
