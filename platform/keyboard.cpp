@@ -5,6 +5,11 @@
 
 InputState input;
 
+InputEvent mouseEventAtCell(int column, int row, int buttons) {
+    auto held = [](int value, int high) { return value < 0 ? 0 : value > high ? high : value; };
+    return mouseEvent(held((column - 1) * 8, 639), held((row - 1) * 8, 199), buttons);
+}
+
 void inputResetState() {
     input.queue.clear();
     input.pushedBack = -1;

@@ -15,6 +15,9 @@ struct InputEvent {
 inline InputEvent keyEvent(int code) { return {InputEvent::key, code, 0, 0, 0, 0}; }
 inline InputEvent extendedKeyEvent(int scan) { return {InputEvent::key, 0, scan, 0, 0, 0}; }
 inline InputEvent mouseEvent(int x, int y, int buttons) { return {InputEvent::mouse, 0, 0, x, y, buttons}; }
+// A mouse change at a text cell (1-based, 8x8 driver pixels a cell): the
+// cell's top-left pixel, held to the driver's screen.
+InputEvent mouseEventAtCell(int column, int row, int buttons);
 
 struct InputState {
     std::deque<InputEvent> queue;

@@ -63,10 +63,6 @@ static int buttonsByName(const std::string& name) {
     return -1;
 }
 
-static InputEvent atCell(int column, int row, int buttons) {
-    return mouseEvent((column - 1) * 8, (row - 1) * 8, buttons);
-}
-
 ScriptParse parseScript(const std::string& text) {
     ScriptParse result;
     std::istringstream lines(text);
@@ -118,15 +114,15 @@ ScriptParse parseScript(const std::string& text) {
                 return result;
             }
             if (verb == "click") {
-                push(atCell(column, row, buttons));
-                push(atCell(column, row, 0));
+                push(mouseEventAtCell(column, row, buttons));
+                push(mouseEventAtCell(column, row, 0));
             } else if (verb == "press") {
-                push(atCell(column, row, buttons));
+                push(mouseEventAtCell(column, row, buttons));
             } else if (verb == "release") {
-                push(atCell(column, row, 0));
+                push(mouseEventAtCell(column, row, 0));
             } else {
                 // A move keeps the buttons as they are: -1 asks the backend for that.
-                push(atCell(column, row, -1));
+                push(mouseEventAtCell(column, row, -1));
             }
         } else if (verb == "mouse") {
             int x = 0, y = 0, buttons = 0;

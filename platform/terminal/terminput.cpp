@@ -99,16 +99,13 @@ int readNumbers(const InputParser& parser, int numbers[], int room, char& marker
     return count;
 }
 
-int clampInt(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void pushMouse(InputParser& parser, int column, int row, std::vector<InputEvent>& out) {
-    int x = clampInt((column - 1) * 8, 0, 639);
-    int y = clampInt((row - 1) * 8, 0, 199);
-    if (x == parser.lastX && y == parser.lastY && parser.buttons == parser.lastButtons) return;
-    parser.lastX = x;
-    parser.lastY = y;
+    InputEvent change = mouseEventAtCell(column, row, parser.buttons);
+    if (change.x == parser.lastX && change.y == parser.lastY && parser.buttons == parser.lastButtons) return;
+    parser.lastX = change.x;
+    parser.lastY = change.y;
     parser.lastButtons = parser.buttons;
-    out.push_back(mouseEvent(x, y, parser.buttons));
+    out.push_back(change);
 }
 
 int buttonBit(int code) {
