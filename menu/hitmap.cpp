@@ -1,6 +1,12 @@
 #include "menu/hitmap.h"
 
 #include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "ui/mouse.h"
+
+// What a click on anything that is no option pushes back: a key that is no
+// command, so the menu beeps.
+constexpr int noCommandKey = '.';
 
 // One row of a band: the key its option is selected with. A function key is
 // pushed back as 0 with its scan code as the result.
@@ -17,18 +23,21 @@ struct HitBand {
 };
 
 static const HitRow leftRows[] = {
-    {7, 'S', 1},  {8, 'T', 1},  {9, 'C', 1},  {10, 'E', 1}, {11, 'A', 1}, {14, 'I', 1},
-    {15, 'D', 1}, {16, 'L', 1}, {17, 'O', 1}, {20, 0, 59},  {21, 0, 60},  {22, 0, 61},
+    {7, 'S', noScanCode},  {8, 'T', noScanCode},  {9, 'C', noScanCode},  {10, 'E', noScanCode},
+    {11, 'A', noScanCode}, {14, 'I', noScanCode}, {15, 'D', noScanCode}, {16, 'L', noScanCode},
+    {17, 'O', noScanCode}, {20, keyExtended, scanF1}, {21, keyExtended, scanF2}, {22, keyExtended, scanF3},
 };
 
 static const HitRow middleRows[] = {
-    {7, '1', 1},  {8, '2', 1},  {9, '3', 1},  {10, '4', 1}, {11, '5', 1}, {14, 'M', 1},
-    {15, 'R', 1}, {16, 'F', 1}, {17, 'N', 1}, {20, 0, 62},  {21, 0, 63},  {22, 27, 1},
+    {7, '1', noScanCode},  {8, '2', noScanCode},  {9, '3', noScanCode},  {10, '4', noScanCode},
+    {11, '5', noScanCode}, {14, 'M', noScanCode}, {15, 'R', noScanCode}, {16, 'F', noScanCode},
+    {17, 'N', noScanCode}, {20, keyExtended, scanF4}, {21, keyExtended, scanF5}, {22, keyEscape, noScanCode},
 };
 
 static const HitRow rightRows[] = {
-    {7, 'W', 1},  {8, 'W', 1},  {10, 'G', 1}, {11, 'G', 1}, {14, 0, 64},
-    {15, 0, 65},  {20, 0, 66},  {21, 0, 67},  {22, 0, 68},
+    {7, 'W', noScanCode},      {8, 'W', noScanCode},      {10, 'G', noScanCode},
+    {11, 'G', noScanCode},     {14, keyExtended, scanF6}, {15, keyExtended, scanF7},
+    {20, keyExtended, scanF8}, {21, keyExtended, scanF9}, {22, keyExtended, scanF10},
 };
 
 template <int N>
@@ -43,16 +52,13 @@ static const HitBand hitBands[] = {
 };
 
 int menuHitTest(int x, int y) {
-    int column = x / 8 + 1;
-    int row = y / 8 + 1;
-    // Anything that is no option gets a key that is no command, so the menu
-    // beeps.
-    int key = '.';
-    int result = 1;
+    PointerCell cell = cellUnderPointer(x, y);
+    int key = noCommandKey;
+    int result = noScanCode;
     for (const HitBand& hit : hitBands) {
-        if (column < hit.firstColumn || column > hit.lastColumn) continue;
+        if (cell.column < hit.firstColumn || cell.column > hit.lastColumn) continue;
         for (int i = 0; i < hit.rowCount; ++i) {
-            if (hit.rows[i].row != row) continue;
+            if (hit.rows[i].row != cell.row) continue;
             key = hit.rows[i].key;
             result = hit.rows[i].result;
             break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/selections.h"
+#include "choosers/listwindow.h"
 #include "choosers/pwad.h"
 #include "choosers/wadtag.h"
 #include "platform/heap.h"
