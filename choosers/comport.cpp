@@ -44,7 +44,8 @@ void comPortChooser() {
     mouseShow();
 
     PickList ports{portCount, drawComLabel, wrappedIndex, comChooserHit};
-    if (pickFromList(ports, &current, {keyEnter, keyEscape}) == keyEnter) settings.comPort = static_cast<int8_t>(current);
+    if (pickFromList(ports, &current, {keyEnter, keyEscape}) == keyEnter)
+        settings.comPort = static_cast<int8_t>(current);
 
     closeDialog(&rect, 1, [] { redrawField(fieldComPort); });
 }

@@ -107,7 +107,8 @@ void phoneChooser(int count) {
         });
         if (key.code != keyExtended) {
             int code = keyUpper(key.code);
-            if (code == keyEnter) std::snprintf(dialNumber, sizeof dialNumber, "%.19s", phoneList[chooser.index].number);
+            if (code == keyEnter)
+                std::snprintf(dialNumber, sizeof dialNumber, "%.19s", phoneList[chooser.index].number);
             closing = code == keyEnter || code == keyEscape;
             continue;
         }

@@ -34,8 +34,8 @@ struct WarpTarget {
 static const WarpTarget warpTargets[] = {
     {7, 29, 6, 21, 0, keyEnter},    // MAP01 to MAP16
     {32, 57, 6, 21, 16, keyEnter},  // MAP17 to MAP32
-    {63, 74, 6, 6, -1, '1'},    // "Random 1"
-    {63, 74, 7, 7, -1, '2'},    // "Random 2"
+    {63, 74, 6, 6, -1, '1'},        // "Random 1"
+    {63, 74, 7, 7, -1, '2'},        // "Random 2"
 };
 
 void drawWarpTitle(int index, bool highlighted) {
@@ -62,7 +62,8 @@ void warpChooserHit(int x, int y, int* index) {
 // Up and Down run through both columns as one list; Left and Right jump to
 // the same row of the other column.
 static int movedIndex(int index, int scan, int count) {
-    if (scan == scanLeft || scan == scanRight) return index < columnLength ? index + columnLength : index - columnLength;
+    if (scan == scanLeft || scan == scanRight)
+        return index < columnLength ? index + columnLength : index - columnLength;
     return wrappedIndex(index, scan, count);
 }
 

@@ -23,21 +23,45 @@ struct HitBand {
 };
 
 static const HitRow leftRows[] = {
-    {7, 'S', noScanCode},  {8, 'T', noScanCode},  {9, 'C', noScanCode},  {10, 'E', noScanCode},
-    {11, 'A', noScanCode}, {14, 'I', noScanCode}, {15, 'D', noScanCode}, {16, 'L', noScanCode},
-    {17, 'O', noScanCode}, {20, keyExtended, scanF1}, {21, keyExtended, scanF2}, {22, keyExtended, scanF3},
+    {7, 'S', noScanCode},       // Single Player
+    {8, 'T', noScanCode},       // Two Player
+    {9, 'C', noScanCode},       // Cooperative
+    {10, 'E', noScanCode},      // Deathmatch
+    {11, 'A', noScanCode},      // Deathmatch 2.0
+    {14, 'I', noScanCode},      // Wait for call
+    {15, 'D', noScanCode},      // Dial: and the number
+    {16, 'L', noScanCode},      // Already Connected
+    {17, 'O', noScanCode},      // COM Port:
+    {20, keyExtended, scanF1},  // F1 Run 1 Player Game
+    {21, keyExtended, scanF2},  // F2 Run 2 Player Game
+    {22, keyExtended, scanF3},  // F3 Run DOOM 2 Alone
 };
 
 static const HitRow middleRows[] = {
-    {7, '1', noScanCode},  {8, '2', noScanCode},  {9, '3', noScanCode},  {10, '4', noScanCode},
-    {11, '5', noScanCode}, {14, 'M', noScanCode}, {15, 'R', noScanCode}, {16, 'F', noScanCode},
-    {17, 'N', noScanCode}, {20, keyExtended, scanF4}, {21, keyExtended, scanF5}, {22, keyEscape, noScanCode},
+    {7, '1', noScanCode},         // skill 1
+    {8, '2', noScanCode},         // skill 2
+    {9, '3', noScanCode},         // skill 3
+    {10, '4', noScanCode},        // skill 4
+    {11, '5', noScanCode},        // skill 5
+    {14, 'M', noScanCode},        // Monsters
+    {15, 'R', noScanCode},        // Respawn
+    {16, 'F', noScanCode},        // Fast
+    {17, 'N', noScanCode},        // No Monsters
+    {20, keyExtended, scanF4},    // F4 Load External WAD(s)
+    {21, keyExtended, scanF5},    // F5 Phone List
+    {22, keyEscape, noScanCode},  // ESC Quit Morvane
 };
 
 static const HitRow rightRows[] = {
-    {7, 'W', noScanCode},      {8, 'W', noScanCode},      {10, 'G', noScanCode},
-    {11, 'G', noScanCode},     {14, keyExtended, scanF6}, {15, keyExtended, scanF7},
-    {20, keyExtended, scanF8}, {21, keyExtended, scanF9}, {22, keyExtended, scanF10},
+    {7, 'W', noScanCode},        // Warp to:
+    {8, 'W', noScanCode},        // the warp level title
+    {10, 'G', noScanCode},       // Load Game:
+    {11, 'G', noScanCode},       // the saved-game title
+    {14, keyExtended, scanF6},   // F6 Timer:
+    {15, keyExtended, scanF7},   // F7 Turbo:
+    {20, keyExtended, scanF8},   // F8 Joystick
+    {21, keyExtended, scanF9},   // F9 Music
+    {22, keyExtended, scanF10},  // F10 Sound
 };
 
 template <int N>
