@@ -37,12 +37,12 @@ static int levelOfLump(const char lumpName[8]) {
 }
 
 // A counter stops at the top of its range rather than wrap below 0.
-static void countLevel(int level, int adding) {
+static void countLevel(int level, bool adding) {
     int16_t& use = levelUse[level - 1];
-    if (adding == 1) {
+    if (adding) {
         if (use < INT16_MAX) ++use;
     }
-    else if (adding == 0 && use > 0)
+    else if (use > 0)
         --use;
 }
 
@@ -51,7 +51,7 @@ static void countLevel(int level, int adding) {
 // read before the damage count and reading stops there, so the walk always
 // ends within the file whatever lumpCount says; the same file read again
 // for the untag takes back exactly what its tag counted.
-int readPwadLevels(const char* fileName, int adding) {
+int readPwadLevels(const char* fileName, bool adding) {
     DosFile* file = dosOpen(fileName, "rb");
     if (!file) return 0;
     std::memset(&header, 0, sizeof header);

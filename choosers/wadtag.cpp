@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -38,9 +39,9 @@ static void writeWadRow(int row, int index) {
     consolePrintf("%-12.12s", wadList[index].name);
 }
 
-void drawWadRow(int row, int index, int highlighted) {
+void drawWadRow(int row, int index, bool highlighted) {
     mouseHide();
-    setListRowColours(highlighted == 1);
+    setListRowColours(highlighted);
     writeWadRow(row, index);
     mouseShow();
 }
@@ -80,9 +81,9 @@ static void drawWadDialog(int count) {
     // Bright when there is more than the window shows; over the list box's
     // right frame line.
     drawScrollBar(24, listTop, listTop + listRows - 1, count > listRows);
-    for (const MarkupLine& line : helpLines) drawMarkup(line.column, line.row, line.text, 0, 0);
+    for (const MarkupLine& line : helpLines) drawMarkup(line.column, line.row, line.text, false, 0);
     consoleSetBackground(7);
-    for (const MarkupLine& button : buttons) drawMarkup(button.column, button.row, button.text, 0, 0);
+    for (const MarkupLine& button : buttons) drawMarkup(button.column, button.row, button.text, false, 0);
     consoleSetForeground(0);
     consoleSetBackground(1);
     for (const MarkupLine& button : buttons) {
@@ -96,39 +97,31 @@ static void drawWadDialog(int count) {
         std::snprintf(text, sizeof text, "~8~[ ]~7~%2d", n);
         int column, row;
         levelGridCell(n, &column, &row);
-        drawMarkup(column, row, text, 0, 0);
+        drawMarkup(column, row, text, false, 0);
     }
     consoleSetForeground(7);
     consoleSetBackground(1);
     for (int k = 0; k < shownRows(count, listRows); ++k) writeWadRow(k, k);
+    // A conflict warning comes up before the bar is drawn.
     drawConflictMarks();
-    drawWadRow(0, 0, 1);
-}
-
-void scrollList(int direction, int left, int top, int right, int bottom) {
-    consoleSetWindow(left, top, right, bottom);
-    consoleMoveTo(1, 1);
-    if (direction == 0)
-        consoleInsertLine();
-    else
-        consoleDeleteLine();
-    consoleWholeScreen();
+    drawWadRow(0, 0, true);
 }
 
 int wadDialogHit(int x, int y, int* row, int* index, int count) {
-    int column = x / 8 + 1;
-    int r = y / 8 + 1 - listTop;
-    int key = 0;
-    int code = 1;
+    PointerCell cell = cellUnderPointer(x, y);
+    int column = cell.column;
+    int r = cell.row - listTop;
+    int key = keyExtended;
+    int code = noScanCode;
     if (column >= 8 && column <= 23 && r >= 0 && r < shownRows(count, listRows)) {
-        drawWadRow(*row, *index, 0);
+        drawWadRow(*row, *index, false);
         *index += r - *row;
         *row = r;
         key = ' ';
     } else if (column == 24 && r == 0) {
-        code = 72;
+        code = scanUp;
     } else if (column == 24 && r == listRows - 1) {
-        code = 80;
+        code = scanDown;
     } else if (column >= 29 && column <= 35) {
         // The buttons' first column, 28, is not part of them.
         if (r == 4) key = 'O';
@@ -139,18 +132,13 @@ int wadDialogHit(int x, int y, int* row, int* index, int count) {
     return code;
 }
 
-static int wadDialogHitMap(int x, int y, void* context) {
-    auto* dialog = static_cast<ListWindow*>(context);
-    return wadDialogHit(x, y, &dialog->row, &dialog->index, dialog->count);
-}
-
 static void toggleTag(WadEntry& wad) {
     if (wad.tagged) {
         --taggedCount;
         wad.tagged = 0;
         // Untagged even when the file cannot be read any more.
-        readPwadLevels(wad.name, 0);
-    } else if (readPwadLevels(wad.name, 1) == 1) {
+        readPwadLevels(wad.name, false);
+    } else if (readPwadLevels(wad.name, true) == 1) {
         ++taggedCount;
         wad.tagged = 1;
     }
@@ -161,8 +149,8 @@ static void untagAll(ListWindow& dialog) {
     dialog.index = 0;
     for (WadEntry& wad : wadList) wad.tagged = 0;
     std::memset(levelUse, 0, sizeof levelUse);
-    for (int k = 0; k < shownRows(dialog.count, listRows); ++k) drawWadRow(k, k, 0);
-    drawWadRow(0, 0, 1);
+    for (int k = 0; k < shownRows(dialog.count, listRows); ++k) drawWadRow(k, k, false);
+    drawWadRow(0, 0, true);
     drawConflictMarks();
     taggedCount = 0;
 }
@@ -171,20 +159,20 @@ static void untagAll(ListWindow& dialog) {
 static bool wadDialogKey(ListWindow& dialog, int key) {
     WadEntry& wad = wadList[dialog.index];
     switch (keyUpper(key)) {
-    case 13:
-        if (!wad.tagged && readPwadLevels(wad.name, 1) == 1) {
+    case keyEnter:
+        if (!wad.tagged && readPwadLevels(wad.name, true) == 1) {
             ++taggedCount;
             wad.tagged = 1;
         }
         return true;
-    case 27:
+    case keyEscape:
     case 'C':
     case 'O':
         return true;
     case ' ':
-        drawWadRow(dialog.row, dialog.index, 0);
+        drawWadRow(dialog.row, dialog.index, false);
         toggleTag(wad);
-        drawWadRow(dialog.row, dialog.index, 1);
+        drawWadRow(dialog.row, dialog.index, true);
         return false;
     case 'U':
         untagAll(dialog);
@@ -203,16 +191,15 @@ void wadTagDialog(int count) {
     mouseShow();
 
     for (bool closing = false; !closing;) {
-        PolledKey key = pollKey(dialogPolling, wadDialogHitMap, &dialog);
-        if (key.code != 0) {
+        PolledKey key = pollKey(dialogPolling, [&](int x, int y) {
+            return wadDialogHit(x, y, &dialog.row, &dialog.index, dialog.count);
+        });
+        if (key.code != keyExtended) {
             closing = wadDialogKey(dialog, key.code);
             continue;
         }
         moveListHighlight(dialog, key.scan, drawWadRow, 8, listTop, 23, listTop + listRows - 1);
     }
 
-    mouseHide();
-    consoleSetBackground(1);
-    restoreOrRepaint(&rect, 1);
-    mouseShow();
+    closeDialog(&rect, 1);
 }

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
 #include "ui/mouse.h"
@@ -22,7 +23,7 @@ static bool writeLaunchScript(int kind) {
     DosFile* script = dosOpen(launchScriptName, "wt");
     if (!script) return false;
     dosPuts(script, "@echo off\n");
-    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == 2 ? netDriverName : "doom2.exe");
+    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == launchTwoPlayer ? netDriverName : "doom2.exe");
     dosClose(script);
     return true;
 }
@@ -62,8 +63,8 @@ static void comeBackToMenu() {
 }
 
 void launchGame(int kind) {
-    if (kind < 1 || kind > 3) return;
-    if (kind == 2 && settings.twoPlayer == 0) return;
+    if (kind < launchOnePlayer || kind > launchGameAlone) return;
+    if (kind == launchTwoPlayer && settings.twoPlayer == 0) return;
     mouseHide();
     // The game runs with the colours the user had before the menu.
     restorePalette();
@@ -73,15 +74,15 @@ void launchGame(int kind) {
     stdoutWrite("Saving configuration...\n");
     saveSettings();
 
-    if (kind == 3) runCommandLine("doom2.exe");
+    if (kind == launchGameAlone) runCommandLine("doom2.exe");
     else runWithResponseFile(kind);
 
     stdoutWrite("\nESC for DOS, any other key to return to Morvane...");
     // An extended key is read whole, so its scan code never reaches the menu.
     int key = keyRead();
-    if (key == 0) keyRead();
+    if (key == keyExtended) keyRead();
     // The exit handler puts back the screen, colours and cursor; the settings
     // were saved before the game.
-    if (key == 27) exitProgram(0);
+    if (key == keyEscape) exitProgram(0);
     comeBackToMenu();
 }

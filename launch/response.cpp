@@ -2,6 +2,7 @@
 
 #include "app/selections.h"
 #include "app/settings.h"
+#include "launch/launch.h"
 #include "launch/random.h"
 #include "platform/clock.h"
 #include "platform/dosfiles.h"
@@ -85,7 +86,7 @@ bool buildResponseFile(int kind) {
     DosFile* response = dosOpen("kelv.drf", "wt");
     if (!response) return false;
     drawRandomLevel();
-    bool twoPlayerGame = kind == 2 && settings.twoPlayer != 0;
+    bool twoPlayerGame = kind == launchTwoPlayer && settings.twoPlayer != 0;
     for (const ResponseLine& line : responseLines) {
         if (line.block == LineBlock::twoPlayerGame && !twoPlayerGame) continue;
         if (line.holds()) line.write(response);

@@ -3,6 +3,7 @@
 // or unknown sequence is lost.
 #include "platform/terminal/terminput.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -131,11 +132,9 @@ int readNumbers(const InputParser& parser, int numbers[], int room, char& marker
     return count;
 }
 
-int clampInt(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void pushMouse(InputParser& parser, int column, int row, std::vector<InputEvent>& out) {
-    int x = clampInt((column - 1) * 8, 0, 639);
-    int y = clampInt((row - 1) * 8, 0, 199);
+    int x = std::clamp((column - 1) * 8, 0, 639);
+    int y = std::clamp((row - 1) * 8, 0, 199);
     if (x == parser.lastX && y == parser.lastY && parser.buttons == parser.lastButtons) return;
     parser.lastX = x;
     parser.lastY = y;

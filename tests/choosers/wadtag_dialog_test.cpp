@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/selections.h"
+#include "choosers/listwindow.h"
 #include "choosers/pwad.h"
 #include "choosers/wadtag.h"
 #include "platform/heap.h"
@@ -221,17 +222,53 @@ TEST(WadDialog, MoreThanEightEntriesScrollBothWays) {
     const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->cells[9][23][1], 0x1F);
+    // Only eight rows are drawn: the list box's bottom frame stays.
+    EXPECT_EQ(checkpointText(open, 7, 15, 18), "╚════════════════╝");
+    // scrolledIn: the screen row of the line that came in, 0 for none. No
+    // row drawing writes the window's edge columns 8 and 23, so they show
+    // the colours the line came in with: those of a plain row.
     struct Step {
         const char* checkpoint;
         int first, last, highlightRow;
+        int scrolledIn;
     } steps[] = {
-        {"open", 0, 7, 0},         {"lastRow", 0, 7, 7}, {"scrolledOnce", 1, 8, 7}, {"end", 4, 11, 7},
-        {"firstRow", 4, 11, 0},    {"scrolledBack", 3, 10, 0}, {"top", 0, 7, 0},
+        {"open", 0, 7, 0, 0},      {"lastRow", 0, 7, 7, 0},       {"scrolledOnce", 1, 8, 7, 14}, {"end", 4, 11, 7, 14},
+        {"firstRow", 4, 11, 0, 0}, {"scrolledBack", 3, 10, 0, 7}, {"top", 0, 7, 0, 7},
     };
     for (const auto& s : steps) {
         ListView view = checkpointList(pc, s.checkpoint);
         EXPECT_EQ(view.rows, names(s.first, s.last)) << s.checkpoint;
         EXPECT_EQ(view.highlightRow, s.highlightRow) << s.checkpoint;
+        if (!s.scrolledIn) continue;
+        const ScreenCheckpoint* shot = pc.scripted.checkpoint(s.checkpoint);
+        EXPECT_EQ(attrIn(*shot, 8, s.scrolledIn), 0x17) << s.checkpoint;
+        EXPECT_EQ(attrIn(*shot, 23, s.scrolledIn), 0x17) << s.checkpoint;
+    }
+}
+
+// Nine Downs over twelve entries: entries 2 to 9 are shown, the bar on
+// entry 9 in the last window row.
+TEST(WadDialog, AfterScrollingKeysAndClicksActOnTheEntryShown) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* tags;  // tag flags of entries 0 to 11
+    } cases[] = {
+        {"SPACE", "key SPACE\nkey ESC\n", "000000000100"},
+        {"ENTER", "key ENTER\n", "000000000100"},
+        {"click on the third row", "click 15 9\nkey ESC\n", "000010000000"},
+        {"click on the bar's row", "click 15 14\nkey ESC\n", "000000000100"},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        writeNumberedWads(pc, 12);
+        pc.script(std::string("key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN\n") + c.input);
+        ProgramRun run = pc.call([] { scanWadFiles(); });
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(pc.scripted.nextStep, pc.scripted.steps.size()) << c.name;
+        std::string tags;
+        for (int i = 0; i < 12; ++i) tags += wadList[i].tagged ? '1' : '0';
+        EXPECT_EQ(tags, c.tags) << c.name;
     }
 }
 
@@ -272,6 +309,8 @@ TEST(WadDialog, ReopeningShowsTheTagsAndWarnsAgain) {
     const ScreenCheckpoint* warning = pc.scripted.checkpoint("warning");
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(checkpointText(warning, 31, 11, 19), "WAD level conflict!");
+    // The marks come before the highlight bar.
+    EXPECT_EQ(listView(warning).highlightRow, -1);
     ListView open = checkpointList(pc, "open");
     EXPECT_EQ(open.rows[0], "√ A.WAD");
     EXPECT_EQ(open.rows[1], "√ B.WAD");
