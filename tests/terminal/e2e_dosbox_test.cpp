@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/netns.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
@@ -77,6 +78,8 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
         GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the real launch in DOSBox is not tried";
     if (!isFile(buildDir + "/bridge"))
         GTEST_SKIP() << "no DOSBox bridge at " << buildDir << "/bridge: the real launch in DOSBox is not tried";
+    // The two-player launch puts a listening modem on COM1.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
     TmuxSession session;
     const std::string game = slurp(standin);
