@@ -228,11 +228,18 @@ void playTwoPlayers(Link link) {
     EXPECT_EQ(waiting.session.record("KELVPEER.LOG"),
               link == Link::modem ? "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n" : callingResponse);
 
+    // Nothing to complain about; the cable's caller may have had to wait a
+    // moment for the listener, and says so.
     for (Player* player : {&waiting, &calling}) {
         player->session.keys("Escape");
         ASSERT_TRUE(player->session.waitForExit(deadline.secondsLeft())) << player->session.capture().all();
         EXPECT_EQ(player->session.exitCode(), 0);
-        EXPECT_EQ(player->session.record("stderr.txt"), "");
+        const std::string complaints = player->session.record("stderr.txt");
+        if (player == &calling && link == Link::cable && !complaints.empty()) {
+            EXPECT_EQ(complaints, "bridge: waiting up to 30 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
+        } else {
+            EXPECT_EQ(complaints, "");
+        }
     }
 }
 

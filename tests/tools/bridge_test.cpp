@@ -483,7 +483,9 @@ TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
     // Nobody there at all: it says so, and starts nothing.
     ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_LINK_WAIT", "1"}});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "bridge: nobody listens at 127.0.0.1:2342 (KELV_LINK) after 1 s; the game was not started\n");
+    EXPECT_EQ(run.err,
+              "bridge: waiting up to 1 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n"
+              "bridge: nobody listens at 127.0.0.1:2342 (KELV_LINK) after 1 s; the game was not started\n");
     EXPECT_FALSE(std::filesystem::exists(bridge.record / "reply"));
 
     // The other side starts listening a second after the bridge has started.
@@ -514,6 +516,7 @@ TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
     otherSide.join();
 
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "bridge: waiting up to 20 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
     EXPECT_EQ(received, "from the game\n");
     EXPECT_EQ(readFile(bridge.record / "reply"), "from the other side\n");
     EXPECT_TRUE(bridge.setupRemoved());

@@ -98,20 +98,18 @@ void carry(Relay* relay) {
 
 }  // namespace
 
-int connectWithin(const std::string& host, unsigned port, int seconds) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (true) {
-        const int fd = connectOnce(host, port, deadline);
-        if (fd >= 0) {
-            const int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            return fd;
-        }
-        if (Clock::now() + std::chrono::milliseconds(250) >= deadline) return -1;
-        // Nobody listens yet: try again a little later.
-        timespec pause{0, 250 * 1000 * 1000};
-        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-        }
+int connectOnceWithin(const std::string& host, unsigned port, int milliseconds) {
+    const int fd = connectOnce(host, port, Clock::now() + std::chrono::milliseconds(milliseconds));
+    if (fd >= 0) {
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    return fd;
+}
+
+void pauseBeforeRetry() {
+    timespec pause{0, retryMilliseconds * 1000L * 1000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
 }
 

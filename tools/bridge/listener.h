@@ -3,12 +3,34 @@
 // connection itself, waiting for the other side to listen, and hands it to
 // DOSBox through a relay on loopback that DOSBox connects to.
 #pragma once
+#include <chrono>
 #include <string>
 #include <thread>
 
+// The pause between two tries of a connection.
+inline constexpr int retryMilliseconds = 250;
+
 // A connection to host:port, tried until it is made or the seconds have
 // passed; -1 then. Each try blocks in the kernel (connect, then a pause).
-int connectWithin(const std::string& host, unsigned port, int seconds);
+// When the first try fails, notice is called once, before the waiting.
+template <typename Notice>
+int connectWithin(const std::string& host, unsigned port, int seconds, Notice&& notice);
+int connectOnceWithin(const std::string& host, unsigned port, int milliseconds);
+void pauseBeforeRetry();
+
+template <typename Notice>
+int connectWithin(const std::string& host, unsigned port, int seconds, Notice&& notice) {
+    using namespace std::chrono;
+    const steady_clock::time_point deadline = steady_clock::now() + std::chrono::seconds(seconds);
+    for (bool first = true;; first = false) {
+        const long long left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        const int fd = connectOnceWithin(host, port, static_cast<int>(left > 0 ? left : 0));
+        if (fd >= 0) return fd;
+        if (steady_clock::now() + milliseconds(retryMilliseconds) >= deadline) return -1;
+        if (first) notice();
+        pauseBeforeRetry();
+    }
+}
 
 struct Relay {
     int remote = -1;    // the connection to the other side

@@ -173,7 +173,10 @@ int main(int argc, char** argv) {
             }
         } else if (network.linked) {
             const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
-            const int remote = connectWithin(network.linkHost, network.linkPort, network.waitSeconds);
+            const int remote = connectWithin(network.linkHost, network.linkPort, network.waitSeconds, [&] {
+                std::fprintf(stderr, "bridge: waiting up to %d s for %s (KELV_LINK) to listen...\n",
+                             network.waitSeconds, other.c_str());
+            });
             if (remote < 0)
                 return fail("bridge: nobody listens at " + other + " (KELV_LINK) after " +
                             std::to_string(network.waitSeconds) + " s; the game was not started");
