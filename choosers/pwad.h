@@ -1,5 +1,6 @@
 // The PWAD reader and the per-level count of tagged files.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct WadHeader {
@@ -16,5 +17,30 @@ struct WadDirEntry {
 
 extern int16_t levelUse[32];
 
+// Opens the file, walks its directory and moves levelUse up by its levels
+// (adding 1) or down, never below 0 (adding 0); then repaints the level
+// marks. 1 when the file opened and is a PWAD; 0 otherwise, with "Not a
+// valid PWAD!" shown for a file that opened but is none.
 int readPwadLevels(const char* fileName, int adding);
 void drawConflictMarks();
+
+// What the walk of one file found.
+struct PwadLevels {
+    bool isPwad;         // a whole 12-byte header carrying "PWAD"
+    uint32_t lumps[32];  // the lumps of MAP01 to MAP32 in its directory
+};
+
+// Reads up to `bytes` bytes of a file from `offset` into `buffer` and
+// returns how many it got: fewer at the end of the file, 0 where there is
+// nothing to read.
+using WadReadAt = size_t (*)(void* file, int64_t offset, void* buffer, size_t bytes);
+
+// The walk of a file's directory, apart from opening it and drawing: the
+// header, then lumpCount entries from directoryOffset, read in large
+// blocks. A lumpCount of 0 or less reads no entry; a directory cut short by
+// the end of the file (or an offset outside it) counts the whole entries
+// before that point. A level lump is named "MAP01" to "MAP32" and a NUL;
+// the bytes after the NUL do not matter.
+PwadLevels walkPwad(WadReadAt readAt, void* file);
+// The same walk over a whole file held in memory.
+PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size);
