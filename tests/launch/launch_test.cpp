@@ -13,7 +13,6 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "launch/launch.h"
-#include "launch/random.h"
 #include "menu/layout.h"
 #include "platform/dac.h"
 #include "platform/environment.h"
@@ -285,17 +284,15 @@ TEST(Launch, ComingBackUndoesTheDrawAndKeepsTheRunsChoices) {
     wadCount = 2;
     taggedCount = 1;
     std::strcpy(dialNumber, "555-0100");
+    // At 1000 seconds the draw gives MAP28 and a time limit of 2.
     pc.scripted.startSecondsOfDay = 1000;
-    seedRandom(1000);
-    int level = randomBelow(32), timeLimit = randomBelow(10);
     pc.script("key F10\n");
     pc.call([] { launchGame(2); });
 
-    std::string expected = "-LOADGAME 2\r\n-WARP " + std::to_string(level + 1) + "\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n";
-    if (timeLimit) expected += "-TIMER " + std::to_string(timeLimit) + "\r\n";
-    expected += "-COM1\r\n-DIAL 555-0100\r\n-PLAYER2\r\n";
     ASSERT_EQ(pc.scripted.children.size(), 1u);
-    EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"], expected);
+    EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"],
+              "-LOADGAME 2\r\n-WARP 28\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n-TIMER 2\r\n-COM1\r\n"
+              "-DIAL 555-0100\r\n-PLAYER2\r\n");
 
     EXPECT_EQ(settings.warpLevel, 33);
     EXPECT_EQ(settings.timer, 7);
