@@ -394,6 +394,24 @@ TEST(WadDialog, UntagWhileScrolledGoesBackToTheTop) {
     }
 }
 
+// UNTAG clears the flag of all 30 records, also those past the files the
+// dialog lists.
+TEST(WadDialog, UntagClearsEveryRecord) {
+    TestMachine pc;
+    writeNumberedWads(pc, 3);
+    for (int i = 0; i < wadListSize; ++i) {
+        std::snprintf(wadList[i].name, sizeof wadList[i].name, "W%02d.WAD", i);
+        wadList[i].tagged = i % 7 == 1;
+    }
+    wadCount = 3;
+    taggedCount = 5;
+    pc.script("key U\nkey ESC\n");
+    ProgramRun run = pc.call([] { wadTagDialog(wadCount); });
+    EXPECT_FALSE(run.scriptRanOut);
+    for (int i = 0; i < wadListSize; ++i) EXPECT_EQ(wadList[i].tagged, 0) << "record " << i;
+    EXPECT_EQ(taggedCount, 0);
+}
+
 // Each click is followed by a checkpoint and ESC; a click that closed the
 // dialog leaves both unused.
 TEST(WadDialog, ClicksOnTheDialog) {
