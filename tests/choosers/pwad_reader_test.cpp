@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -244,4 +247,29 @@ TEST(PwadReader, MarksStandBetweenTheBracketsOfEachLevel) {
     EXPECT_EQ(charAt(45, 6), 'A' + (5 + 44) % 26);
     EXPECT_EQ(charAt(47, 6), 'A' + (5 + 46) % 26);
     EXPECT_EQ(charAt(60, 16), 'A' + (15 + 59) % 26);
+}
+
+// A sparse file of 64 MB whose header claims 2^31-1 lumps: the reader walks
+// it to its end (the holes read as unnamed lumps), counts the level lumps
+// at both ends, and an untag takes them back.
+TEST(PwadReader, LargeSparseFileIsReadToItsEnd) {
+    TestMachine pc;
+    const int64_t size = int64_t{64} << 20;
+    const int64_t lastEntry = 12 + (size - 12) / 16 * 16 - 16;
+    std::string header = wadHeaderBytes("PWAD", 0x7FFFFFFF, 12);
+    std::string first = wadDirEntryBytes("MAP05"), last = wadDirEntryBytes("MAP06");
+    int fd = open((pc.dir + "/BIG.WAD").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, header.data(), 12, 0), 12);
+    ASSERT_EQ(pwrite(fd, first.data(), 16, 12), 16);
+    ASSERT_EQ(pwrite(fd, last.data(), 16, lastEntry), 16);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+    int tagged = -1, untagged = -1;
+    pc.call([&] { tagged = readPwadLevels("BIG.WAD", 1); });
+    EXPECT_EQ(tagged, 1);
+    EXPECT_EQ(usedLevels(), "MAP05:1 MAP06:1");
+    pc.call([&] { untagged = readPwadLevels("BIG.WAD", 0); });
+    EXPECT_EQ(untagged, 1);
+    EXPECT_EQ(usedLevels(), "");
 }
