@@ -205,3 +205,30 @@ TEST(Settings, FailedSaveLeavesTheOldFileAsItWas) {
         EXPECT_EQ(run.files, expected) << c.name;
     }
 }
+
+// The new file takes the old one's place as the same kind of file: under
+// the name of whatever case it had, with its permissions, and through a
+// link to the file the link names.
+TEST(Settings, SaveReplacesTheFileAsItStood) {
+    TestMachine pc;
+    pc.writeFile("KELV.DAT", full);
+    chmod((pc.dir + "/KELV.DAT").c_str(), 0640);
+    loadSettings();
+    settings.skill = 1;
+    ASSERT_TRUE(saveSettings());
+    struct stat info;
+    ASSERT_EQ(stat((pc.dir + "/KELV.DAT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(pc.readFile("KELV.DAT")[6], 1);
+    EXPECT_EQ(folderFiles(pc.dir).size(), 1u);
+
+    TestMachine linked;
+    linked.writeFile("shared.dat", full);
+    ASSERT_EQ(symlink("shared.dat", (linked.dir + "/kelv.dat").c_str()), 0);
+    loadSettings();
+    settings.skill = 2;
+    ASSERT_TRUE(saveSettings());
+    ASSERT_EQ(lstat((linked.dir + "/kelv.dat").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(linked.readFile("shared.dat")[6], 2);
+}

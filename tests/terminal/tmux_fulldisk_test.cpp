@@ -38,9 +38,10 @@ std::string readFile(const std::string& path) {
 std::string namesIn(const std::string& folder) {
     std::string names;
     if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.' || (std::string(entry->d_name) != "." && std::string(entry->d_name) != ".."))
-                names += std::string(entry->d_name) + " ";
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names += name + " ";
+        }
         closedir(dir);
     }
     return names;
