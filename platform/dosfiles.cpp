@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -103,12 +102,7 @@ DosFile* dosCreateReplacing(const char* name, const char* mode) {
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string pattern = folder + "/." + base + ".XXXXXX";
     int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) {
-        // A folder that takes no new file, while the file itself may be
-        // written, is written in place as before.
-        if ((errno == EACCES || errno == EPERM) && stat(path.c_str(), &info) == 0) return dosOpen(name, mode);
-        return nullptr;
-    }
+    if (descriptor < 0) return nullptr;
     FILE* stream = fdopen(descriptor, "wb");
     if (!stream || fchmod(descriptor, permissions) != 0) {
         if (stream) std::fclose(stream);
