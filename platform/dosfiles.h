@@ -22,7 +22,9 @@ DosFile* dosOpen(const char* name, const char* mode);
 // program can see and no existing file has, which takes the file's place
 // when dosClose finds that every write and the close succeeded. Otherwise
 // that new file is removed and the old one stays exactly as it was (or
-// stays absent). Refused where dosOpen would refuse to write the name.
+// stays absent). Refused where dosOpen would refuse to write the name, and
+// where the folder takes no new file. A link is followed: the file it names
+// is replaced, with the permissions it had.
 DosFile* dosCreateReplacing(const char* name, const char* mode);
 size_t dosRead(DosFile* file, void* buffer, size_t bytes);
 // Reads at most size - 1 characters, stopping after a line end, and
