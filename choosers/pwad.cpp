@@ -102,8 +102,8 @@ PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size) {
 // directory (short, past the end, unreachable offset) the complete entries
 // read before the damage count and reading stops there, so the walk always
 // ends within the file whatever lumpCount says; the same file read again
-// for the untag takes back exactly what its tag counted. A counter stops at
-// the top of its range rather than wrap below 0.
+// for the untag takes back exactly what its tag counted. A counter stays
+// between 0 and the top of its range.
 int readPwadLevels(const char* fileName, int adding) {
     DosFile* file = dosOpen(fileName, "rb");
     if (!file) return 0;
