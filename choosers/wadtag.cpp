@@ -1,5 +1,6 @@
 #include "choosers/wadtag.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,15 +19,30 @@
 constexpr int listTop = 7;
 constexpr int listRows = 8;
 
+// A tag belongs to the file it was given to. When another name, or none,
+// stands at its position after a scan (the file was deleted, or another
+// sorts before it), the tag goes and so do the levels it counted, so that
+// the tags, taggedCount and levelUse all stand for the files tagged now.
+static void dropTag(WadEntry& wad) {
+    wad.tagged = 0;
+    --taggedCount;
+    for (int i = 0; i < 32; ++i) levelUse[i] = static_cast<int16_t>(std::max(0, levelUse[i] - wad.levelsCounted[i]));
+    std::memset(wad.levelsCounted, 0, sizeof wad.levelsCounted);
+}
+
 void scanWadFiles() {
     int n = 0;
     DosFindState found;
     // The list holds 30 names: the search stops once it is full.
     for (bool more = dosFindFirst("*.WAD", 0, &found); more && n < wadListSize; more = dosFindNext(&found)) {
         if (std::strcmp(found.name, "DOOM2.WAD") == 0) continue;
-        std::snprintf(wadList[n].name, sizeof wadList[n].name, "%s", found.name);
+        WadEntry& wad = wadList[n];
+        if (wad.tagged && std::strcmp(wad.name, found.name) != 0) dropTag(wad);
+        std::snprintf(wad.name, sizeof wad.name, "%s", found.name);
         ++n;
     }
+    for (int i = n; i < wadListSize; ++i)
+        if (wadList[i].tagged) dropTag(wadList[i]);
     wadCount = static_cast<int16_t>(n);
     wadTagDialog(wadCount);
 }
@@ -132,15 +148,24 @@ int wadDialogHit(int x, int y, int* row, int* index, int count) {
     return code;
 }
 
+// Tags the entry when its file is a PWAD, noting what the tag counted.
+static void tag(WadEntry& wad) {
+    int16_t before[32];
+    std::memcpy(before, levelUse, sizeof before);
+    if (readPwadLevels(wad.name, true) != 1) return;
+    ++taggedCount;
+    wad.tagged = 1;
+    for (int i = 0; i < 32; ++i) wad.levelsCounted[i] = static_cast<int16_t>(levelUse[i] - before[i]);
+}
+
 static void toggleTag(WadEntry& wad) {
     if (wad.tagged) {
         --taggedCount;
         wad.tagged = 0;
         // Untagged even when the file cannot be read any more.
         readPwadLevels(wad.name, false);
-    } else if (readPwadLevels(wad.name, true) == 1) {
-        ++taggedCount;
-        wad.tagged = 1;
+    } else {
+        tag(wad);
     }
 }
 
@@ -160,10 +185,7 @@ static bool wadDialogKey(ListWindow& dialog, int key) {
     WadEntry& wad = wadList[dialog.index];
     switch (keyUpper(key)) {
     case keyEnter:
-        if (!wad.tagged && readPwadLevels(wad.name, true) == 1) {
-            ++taggedCount;
-            wad.tagged = 1;
-        }
+        if (!wad.tagged) tag(wad);
         return true;
     case keyEscape:
     case 'C':

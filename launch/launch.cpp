@@ -18,14 +18,14 @@
 static const char* const launchScriptName = "~kelv~.bat";
 
 // The two lines that start the game, or for a two-player game the driver
-// program, with the response file and no keyboard input of its own.
+// program, with the response file and no keyboard input of its own. False
+// unless both reached the disk: a batch file cut short must never run.
 static bool writeLaunchScript(int kind) {
-    DosFile* script = dosOpen(launchScriptName, "wt");
+    DosFile* script = dosCreateReplacing(launchScriptName, "wt");
     if (!script) return false;
     dosPuts(script, "@echo off\n");
     dosPrintf(script, "%s @kelv.drf < NUL\n", kind == launchTwoPlayer ? netDriverName : "doom2.exe");
-    dosClose(script);
-    return true;
+    return dosClose(script);
 }
 
 static void runLaunchScript() {
@@ -50,12 +50,18 @@ static void runWithResponseFile(int kind) {
     runLaunchScript();
 }
 
-static void comeBackToMenu() {
+static void comeBackToMenu(bool saved, const Settings& chosen) {
     consoleClear();
     setMenuPalette();
     // The random level and time limit drawn for the game go back to the
-    // user's own choices.
-    loadSettings();
+    // user's own choices: those saved before the game, or, when they could
+    // not be saved, those the menu held then, rather than older ones.
+    if (saved) {
+        loadSettings();
+    } else {
+        settings = chosen;
+        settings.playerNumber = 0;
+    }
     drawMainMenu();
     mouseReset();
     mouseMoveTo(1, 1);
@@ -72,7 +78,8 @@ void launchGame(int kind) {
     consoleSetBackground(0);
     consoleClear();
     stdoutWrite("Saving configuration...\n");
-    saveSettings();
+    bool saved = saveSettings();
+    const Settings chosen = settings;
 
     if (kind == launchGameAlone) runCommandLine("doom2.exe");
     else runWithResponseFile(kind);
@@ -84,5 +91,5 @@ void launchGame(int kind) {
     // The exit handler puts back the screen, colours and cursor; the settings
     // were saved before the game.
     if (key == keyEscape) exitProgram(0);
-    comeBackToMenu();
+    comeBackToMenu(saved, chosen);
 }

@@ -7,6 +7,7 @@
 
 #include "app/selections.h"
 #include "choosers/phonelist.h"
+#include "platform/dosfiles.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
 #include "tests/choosers/chooser_support.h"
@@ -86,8 +87,10 @@ TEST(PhoneListReading, GroupsOfThreeLines) {
         saveFuzzSeed("fuzz_phonelist", c.name, c.file);
         markEveryRecordUnread();
         pc.script("key ESC\n");
+        int openBefore = dosOpenFileCount();
         ProgramRun run = pc.call([] { readPhoneList(); });
         EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(dosOpenFileCount(), openBefore) << c.name << ": modem.num closed";
         if (std::string(c.name) == "40 groups") {
             EXPECT_STREQ(phoneList[0].name, "Name0") << c.name;
             EXPECT_STREQ(phoneList[29].name, "Name29") << c.name;

@@ -86,19 +86,60 @@ TEST(WadScan, StopsWhenTheListIsFull) {
     EXPECT_STREQ(wadList[29].name, "W29.WAD");
 }
 
-TEST(WadScan, KeepsTagsAndRecordsBeyondTheList) {
-    TestMachine pc;
-    pc.writeFile("NEW.WAD", wadFile({}));
-    std::strcpy(wadList[0].name, "OLD.WAD");
-    wadList[0].tagged = 1;
-    std::strcpy(wadList[3].name, "KEPT.WAD");
-    taggedCount = 1;
-    pc.script("key ESC\n");
-    pc.call([] { scanWadFiles(); });
-    EXPECT_STREQ(wadList[0].name, "NEW.WAD");
-    EXPECT_EQ(wadList[0].tagged, 1);
-    EXPECT_STREQ(wadList[3].name, "KEPT.WAD");
-    EXPECT_EQ(taggedCount, 1);
+// Tags stay on their list positions from one scan to the next only while
+// the same file stands there: a tag whose file has gone from its place
+// (deleted, or moved down by a file sorted before it, or past the end of the
+// list) is dropped with the levels it counted, so that the counts, the
+// marks and the files loaded are those of the files tagged now.
+TEST(WadScan, TagsStayOnlyWithTheirFiles) {
+    struct Case {
+        const char* name;
+        void (*change)(TestMachine& pc);  // between the two scans
+        const char* listed;
+        const char* tags;  // of entries 0 to 3
+        const char* used;
+        int warnings;      // when the dialog opens again
+    } cases[] = {
+        {"nothing changed", [](TestMachine&) {}, "A.WAD B.WAD C.WAD", "0110", "MAP01:2 MAP02:1", 1},
+        {"an untagged file deleted before the tags", [](TestMachine& pc) { pc.removeFile("A.WAD"); }, "B.WAD C.WAD",
+         "0000", "", 0},
+        {"a tagged file deleted", [](TestMachine& pc) { pc.removeFile("B.WAD"); }, "A.WAD C.WAD", "0000", "", 0},
+        {"a file sorted before the others", [](TestMachine& pc) { pc.writeFile("0.WAD", wadFile({"MAP09"})); },
+         "0.WAD A.WAD B.WAD C.WAD", "0000", "", 0},
+        {"a file sorted after the others", [](TestMachine& pc) { pc.writeFile("D.WAD", wadFile({"MAP09"})); },
+         "A.WAD B.WAD C.WAD D.WAD", "0110", "MAP01:2 MAP02:1", 1},
+        {"the same name with other levels", [](TestMachine& pc) { pc.writeFile("C.WAD", wadFile({"MAP30"})); },
+         "A.WAD B.WAD C.WAD", "0110", "MAP01:2 MAP02:1", 1},
+        {"every file gone", [](TestMachine& pc) {
+             for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) pc.removeFile(name);
+         },
+         "", "0000", "", 0},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("A.WAD", wadFile({"MAP05"}));
+        pc.writeFile("B.WAD", wadFile({"MAP01", "THINGS"}));
+        pc.writeFile("C.WAD", wadFile({"MAP01", "MAP02"}));
+        // Tag B.WAD and C.WAD; C's MAP01 warns once.
+        pc.script("key DOWN\nkey SPACE\nkey DOWN\nkey SPACE\nkey X\nkey ESC\n");
+        pc.call([] { scanWadFiles(); });
+        ASSERT_EQ(usedLevels(), "MAP01:2 MAP02:1") << c.name;
+        ASSERT_EQ(taggedCount, 2) << c.name;
+        c.change(pc);
+        int warningsBefore = messageBoxesShown(pc);
+        pc.script(c.warnings ? "key X\nkey ESC\n" : "key ESC\n");
+        ProgramRun run = pc.call([] { scanWadFiles(); });
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(listedNames(), c.listed) << c.name;
+        std::string tags;
+        int tagged = 0;
+        for (int i = 0; i < 4; ++i) tags += wadList[i].tagged ? '1' : '0';
+        for (const WadEntry& wad : wadList) tagged += wad.tagged;
+        EXPECT_EQ(tags, c.tags) << c.name;
+        EXPECT_EQ(taggedCount, tagged) << c.name;
+        EXPECT_EQ(usedLevels(), c.used) << c.name;
+        EXPECT_EQ(messageBoxesShown(pc) - warningsBefore, c.warnings) << c.name;
+    }
 }
 
 TEST(WadDialog, GoldenScreenAfterTaggingTheFirstEntry) {
@@ -390,6 +431,24 @@ TEST(WadDialog, UntagWhileScrolledGoesBackToTheTop) {
             EXPECT_EQ(shot->cells[cell.row - 1][cell.column - 1][0], ' ') << untag << " MAP" << n;
         }
     }
+}
+
+// UNTAG clears the flag of all 30 records, also those past the files the
+// dialog lists.
+TEST(WadDialog, UntagClearsEveryRecord) {
+    TestMachine pc;
+    writeNumberedWads(pc, 3);
+    for (int i = 0; i < wadListSize; ++i) {
+        std::snprintf(wadList[i].name, sizeof wadList[i].name, "W%02d.WAD", i);
+        wadList[i].tagged = i % 7 == 1;
+    }
+    wadCount = 3;
+    taggedCount = 5;
+    pc.script("key U\nkey ESC\n");
+    ProgramRun run = pc.call([] { wadTagDialog(wadCount); });
+    EXPECT_FALSE(run.scriptRanOut);
+    for (int i = 0; i < wadListSize; ++i) EXPECT_EQ(wadList[i].tagged, 0) << "record " << i;
+    EXPECT_EQ(taggedCount, 0);
 }
 
 // Each click is followed by a checkpoint and ESC; a click that closed the
