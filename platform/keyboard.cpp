@@ -1,13 +1,14 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
+
 #include "platform/display/pacing.h"
 #include "platform/mouse.h"
 
 InputState input;
 
 InputEvent mouseEventAtCell(int column, int row, int buttons) {
-    auto held = [](int value, int high) { return value < 0 ? 0 : value > high ? high : value; };
-    return mouseEvent(held((column - 1) * 8, 639), held((row - 1) * 8, 199), buttons);
+    return mouseEvent(std::clamp((column - 1) * 8, 0, 639), std::clamp((row - 1) * 8, 0, 199), buttons);
 }
 
 void inputResetState() {

@@ -1,5 +1,7 @@
 #include "platform/mouse.h"
 
+#include <algorithm>
+
 #include "platform/display/pacing.h"
 #include "platform/keyboard.h"
 
@@ -13,11 +15,9 @@ void mouseResetState() {
     mouse.present = true;
 }
 
-static int clampTo(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void mouseApply(int x, int y, int buttons) {
-    mouse.x = clampTo(x, 0, 639);
-    mouse.y = clampTo(y, 0, 199);
+    mouse.x = std::clamp(x, 0, 639);
+    mouse.y = std::clamp(y, 0, 199);
     mouse.buttons = buttons & 7;
 }
 
@@ -75,8 +75,8 @@ void mouseInterrupt(MouseRegisters& r) {
         r.bx = mouse.buttons;
         break;
     case 4:
-        mouse.x = clampTo(r.cx, 0, 639);
-        mouse.y = clampTo(r.dx, 0, 199);
+        mouse.x = std::clamp(r.cx, 0, 639);
+        mouse.y = std::clamp(r.dx, 0, 199);
         break;
     default:
         break;

@@ -116,7 +116,7 @@ void TmuxSession::start(const std::string& environment, const std::string& argum
         "printf 'before the program\\n'\n"
         "stty -g > stty.before\n"
         "env " + environment + " sh -c 'echo $$ > kelv.pid; exec \"$0\" \"$@\"' " +
-        quoted(std::string(KELV_BUILD_DIR) + "/kelv") + " " + arguments +
+        quoted(program) + " " + arguments +
         (errorsInPane ? "\n" : " 2> stderr.txt\n") +
         "code=$?\n"
         "stty -g > stty.after\n"

@@ -49,6 +49,8 @@ struct TmuxSession {
     // kelv's standard error goes to the pane, where the user would see it,
     // instead of stderr.txt.
     bool errorsInPane = false;
+    // The program to run: the build's kelv unless a test installed one.
+    std::string program = std::string(KELV_BUILD_DIR) + "/kelv";
 
     TmuxSession();
     ~TmuxSession();
