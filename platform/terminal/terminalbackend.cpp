@@ -132,8 +132,8 @@ void pushEvents() {
 }
 
 // Waits at most timeoutMs (-1: without end) for input or a signal's
-// notice, and pushes the input that came. Returns true when input came.
-bool pollOnce(int timeoutMs) {
+// notice, and pushes the input that came.
+void pollOnce(int timeoutMs) {
     int64_t now = monotonicMs();
     if (parserWaiting(session.parser)) {
         int left = static_cast<int>(std::max<int64_t>(0, session.escapeDeadlineMs - now));
@@ -156,9 +156,7 @@ bool pollOnce(int timeoutMs) {
     }
     if (parserWaiting(session.parser) && monotonicMs() >= session.escapeDeadlineMs)
         parserTimeout(session.parser, session.events);
-    bool came = !session.events.empty();
     pushEvents();
-    return came;
 }
 
 // Text written in text mode after a line left open starts a line of its
