@@ -17,6 +17,7 @@
 #include "platform/stdout.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 #include "ui/speaker.h"
 
 char netDriverName[13];
@@ -54,6 +55,8 @@ void resetProgramState() {
     std::memset(savedPalette, 0, sizeof savedPalette);
     std::memset(levelUse, 0, sizeof levelUse);
     std::memset(phoneList, 0, sizeof phoneList);
+    // Every dialog opens over the main menu.
+    dialogBackdrop = drawMainMenu;
 }
 
 static void readCommandLine(int argc, char** argv) {
@@ -98,7 +101,7 @@ void kelvMain(int argc, char** argv) {
     addExitHook(restoreOnExit);
     // Closing the window ends the run as the normal end does, with nobody
     // left to see the exit screen or press its key.
-    setCloseHandler(saveSettings);
+    setCloseHandler([] { saveSettings(); });
     fadeToBlack();
     consoleClear();
     setMenuPalette();

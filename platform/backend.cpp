@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/dac.h"
+#include "platform/display/pacing.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -20,4 +21,5 @@ void platformResetState() {
     heapResetState();
     stdoutResetState();
     processResetState();
+    displayResetState();
 }

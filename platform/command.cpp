@@ -12,7 +12,7 @@ std::string commandInterpreter() {
     if (comspec && *comspec) return comspec;
     const char* bridge = environmentGet("KELV_BRIDGE");
     if (bridge && *bridge) return bridge;
-    return programDirectory() + "/bridge";
+    return toolPath("bridge");
 }
 
 int runCommandLine(const char* line) {

@@ -14,12 +14,17 @@ clang            program clang++
 nasm             program nasm
 dosbox           program dosbox
 tmux             program tmux
+iproute2         program ip
 libgtest-dev     header  gtest/gtest.h
 libgmock-dev     header  gmock/gmock.h
 libbenchmark-dev header  benchmark/benchmark.h
 libasound2-dev   header  alsa/asoundlib.h
 libncurses-dev   header  ncurses.h
 libclang-rt-dev  clangrt address,undefined
+dpkg-dev         program dpkg-shlibdeps
+man-db           program man
+groff-base       program groff
+desktop-file-utils program desktop-file-validate
 libsdl2-dev      header  SDL2/SDL.h
 zlib1g-dev       header  zlib.h
 libx11-dev       header  X11/Xlib.h

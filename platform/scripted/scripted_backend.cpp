@@ -29,6 +29,7 @@ void ScriptedBackend::waitForInput() {
             event.buttons = held;
         }
         inputPush(event);
+        while (nextStep < steps.size() && steps[nextStep].together) inputPush(steps[nextStep++].event);
         return;
     }
     scriptRanOut = true;

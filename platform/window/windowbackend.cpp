@@ -14,6 +14,8 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dac.h"
+#include "platform/display/frame.h"
+#include "platform/display/pacing.h"
 #include "platform/environment.h"
 #include "platform/host/audio.h"
 #include "platform/host/hostclock.h"
@@ -29,8 +31,6 @@
 
 namespace {
 
-// A frame is drawn at most this often while the program pauses.
-constexpr int frameMs = 16;
 constexpr const char* windowTitle = "Morvane II";
 constexpr const char* endedTitle = "Morvane II (ended: a key closes the window)";
 // The window opens at the largest whole scale that leaves this much of the
@@ -59,11 +59,10 @@ struct WindowSession {
     std::vector<Pixel> converted;  // the window's pixels, for a surface of another format
     Viewport viewport;
 
+    ScreenFrame frame;
     bool repaintAll;               // the window's pixels are not known
-    uint64_t consoleVersionShown, dacVersionShown;
-    int pointerShown;              // the cell of the pointer drawn, -1 none
     bool cursorLitShown;
-    int64_t lastFrameMs;
+    bool woken;                    // the screen must be shown again (resized)
     int64_t startUs;
 
     bool mouseOn;
@@ -76,46 +75,19 @@ struct WindowSession {
     Uint32 childEndedEvent;
     bool childRunning;
     int childStatus;
-    bool ended;
 };
 
 WindowSession session;
 
 int64_t monotonicMs() { return (monotonicUs() - session.startUs) / 1000; }
 
-int pointerCell() {
-    if (!mouse.present || mouse.hideCounter != 0) return -1;
-    return (mouse.y / 8) * screenColumns + mouse.x / 8;
-}
+bool cursorLitNow() { return session.frame.cursorVisible && cursorLitAt(monotonicMs()); }
 
-bool cursorOnScreen() {
-    return console.cursorShape != CursorShape::hidden && console.cursorColumn >= 1 &&
-           console.cursorColumn <= screenColumns && console.cursorRow >= 1 && console.cursorRow <= screenRows;
-}
-
-bool cursorLitNow() { return cursorOnScreen() && cursorLitAt(monotonicMs()); }
-
-// Something the window does not show yet.
-bool screenBehind() {
-    if (session.ended || session.closeRequested) return false;
-    return session.repaintAll || console.version != session.consoleVersionShown ||
-           dac.version != session.dacVersionShown || pointerCell() != session.pointerShown ||
-           cursorLitNow() != session.cursorLitShown;
-}
-
-// A 6-bit DAC register as the VGA's 8-bit output: 63 is full 255.
-Pixel dacPixel(const uint8_t reg[3]) {
-    auto widen = [](uint8_t v) { return static_cast<Pixel>(((v & 63) * 255 + 31) / 63); };
-    return opaque | widen(reg[0]) << 16 | widen(reg[1]) << 8 | widen(reg[2]);
-}
-
-void textColours(Pixel colours[16]) {
-    for (int c = 0; c < 16; c++) colours[c] = dacPixel(dac.registers[dacRegisterOfColour(c)]);
-}
+Pixel pixelOf(Rgb colour) { return opaque | Pixel{colour.red} << 16 | Pixel{colour.green} << 8 | colour.blue; }
 
 // Copies the picture rectangle (cells, inclusive) into the window and
 // shows it; the whole window when everything is to be repainted.
-void present(int left, int top, int right, int bottom) {
+void showPicture(int left, int top, int right, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(session.window);
     if (!surface) return;
     int width = surface->w, height = surface->h;
@@ -146,44 +118,40 @@ void present(int left, int top, int right, int bottom) {
     SDL_UpdateWindowSurfaceRects(session.window, &rect, 1);
 }
 
-// Draws the cells that changed since the last frame and shows them.
+// Draws the cells of the model's frame that changed since they were last
+// drawn (the cursor's blink included) and shows them.
 void drawFrame() {
+    if (!session.window || session.closeRequested) return;
+    ScreenFrame& frame = session.frame;
+    takeScreenFrame(frame);
     Pixel colours[16];
-    textColours(colours);
-    int pointer = pointerCell();
+    for (int c = 0; c < 16; c++) colours[c] = pixelOf(frame.colours[c]);
     bool cursorLit = cursorLitNow();
     int left = screenColumns + 1, top = screenRows + 1, right = 0, bottom = 0;
     for (int row = 1; row <= screenRows; row++)
         for (int column = 1; column <= screenColumns; column++) {
-            uint8_t character = console.cells[row - 1][column - 1][0];
-            uint8_t attribute = console.cells[row - 1][column - 1][1];
-            // The text-mode pointer is the cell with its colours inverted.
-            if ((row - 1) * screenColumns + column - 1 == pointer) attribute ^= 0x77;
+            uint8_t character = frame.cells[row - 1][column - 1][0];
+            uint8_t attribute = frame.cells[row - 1][column - 1][1];
             DrawnCell cell{character, colours[attribute & 0x0F], colours[(attribute >> 4) & 0x07],
-                           cursorLit && column == console.cursorColumn && row == console.cursorRow};
+                           cursorLit && column == frame.cursorColumn && row == frame.cursorRow};
             DrawnCell& was = session.drawn[row - 1][column - 1];
             if (!session.repaintAll && cell == was) continue;
             was = cell;
             Pixel* pixels = cellPixels(session.picture.data(), column, row);
             rasterCell(session.glyphs, character, cell.foreground, cell.background, pixels, screenWidth);
-            if (cell.cursor) rasterCursor(console.cursorShape, cell.foreground, pixels, screenWidth);
+            if (cell.cursor) rasterCursor(frame.cursorShape, cell.foreground, pixels, screenWidth);
             left = std::min(left, column);
             right = std::max(right, column);
             top = std::min(top, row);
             bottom = std::max(bottom, row);
         }
-    if (session.repaintAll || right > 0) present(left, top, right, bottom);
+    if (session.repaintAll || right > 0) showPicture(left, top, right, bottom);
     session.repaintAll = false;
-    session.consoleVersionShown = console.version;
-    session.dacVersionShown = dac.version;
-    session.pointerShown = pointer;
     session.cursorLitShown = cursorLit;
-    session.lastFrameMs = monotonicMs();
 }
 
-void flush() {
-    if (screenBehind()) drawFrame();
-}
+// The cursor has gone on or off since it was drawn.
+bool cursorBlinked() { return session.frame.cursorVisible && cursorLitNow() != session.cursorLitShown; }
 
 // The desktop's arrow is hidden where the text-mode pointer stands for it.
 void showDesktopArrow(bool shown) {
@@ -251,7 +219,8 @@ bool handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-            session.repaintAll = true;
+            displayRepaint();
+            session.woken = true;
             break;
         }
         return false;
@@ -290,7 +259,7 @@ bool waitAndHandle(int timeoutMs) {
 
 // How long the screen may wait before the cursor blinks, -1 when it does not.
 int untilCursorBlinks() {
-    if (!cursorOnScreen() || session.closeRequested) return -1;
+    if (!session.frame.cursorVisible || session.closeRequested) return -1;
     int64_t now = monotonicMs();
     return static_cast<int>(std::max<int64_t>(1, nextCursorBlinkAt(now) - now));
 }
@@ -316,80 +285,12 @@ void waitUntilDismissed() {
 
 void finish() {
     if (!session.window) return;
-    session.ended = true;
     audioClose();
     SDL_DestroyWindow(session.window);
     session.window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
-
-struct WindowBackend final : Backend {
-    void waitForInput() override {
-        for (;;) {
-            if (session.closeRequested) closeProgram();
-            flush();
-            if (waitAndHandle(untilCursorBlinks())) return;
-        }
-    }
-
-    void delay(int milliseconds) override {
-        int64_t deadline = monotonicMs() + std::max(milliseconds, 0);
-        for (;;) {
-            int64_t now = monotonicMs();
-            if (screenBehind() && now - session.lastFrameMs >= frameMs) flush();
-            if (now >= deadline) return;
-            int64_t wake = deadline;
-            if (screenBehind()) wake = std::min(wake, session.lastFrameMs + frameMs);
-            waitAndHandle(static_cast<int>(std::max<int64_t>(1, wake - now)));
-        }
-    }
-
-    int64_t nowMs() override { return monotonicMs(); }
-
-    long secondsOfDay() override { return localSecondsOfDay(); }
-
-    // Standard output is the console, where the model writes it as TTY
-    // output; nothing goes past the window.
-    void stdoutWritten(const char*, int) override {}
-    bool stdoutIsConsole() override { return true; }
-
-    void speakerChanged(int hertz) override {
-        // What was drawn before a sound is seen as it starts, as on the PC.
-        if (screenBehind()) flush();
-        audioTone(hertz, monotonicMs());
-    }
-
-    int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
-        flush();
-        audioTone(0, monotonicMs());
-        // The game runs in a thread of its own, so the window goes on being
-        // drawn, moved, resized and closed while it waits.
-        session.childRunning = true;
-        session.childStatus = -1;
-        std::vector<std::string> environment = environmentEntries();
-        std::thread waiter([&argv, &directory, environment] {
-            session.childStatus = spawnAndWait(argv, directory, environment);
-            SDL_Event ended{};
-            ended.type = session.childEndedEvent;
-            SDL_PushEvent(&ended);
-        });
-        while (session.childRunning) {
-            flush();
-            waitAndHandle(untilCursorBlinks());
-        }
-        waiter.join();
-        return session.childStatus;
-    }
-
-    void programEnding(int code) override {
-        // A start that failed says why in the window.
-        if (code != 0 && session.window && !session.closeRequested) waitUntilDismissed();
-        finish();
-    }
-};
-
-WindowBackend windowBackend;
 
 bool mouseSettingOn() {
     const char* setting = environmentGet("KELV_MOUSE");
@@ -406,9 +307,7 @@ int openingScale() {
     return std::max(1, scale);
 }
 
-}  // namespace
-
-bool windowBackendStart(std::string& error) {
+bool openWindow(std::string& error) {
     const char* fontSetting = environmentGet("KELV_FONT");
     std::string fontPath = fontSetting && *fontSetting ? fontSetting : defaultConsoleFont;
     PsfFont font;
@@ -442,9 +341,8 @@ bool windowBackendStart(std::string& error) {
     session.startUs = monotonicUs();
     session.picture.assign(static_cast<size_t>(screenWidth) * screenHeight, opaque);
     session.repaintAll = true;
-    session.pointerShown = -1;
     session.cursorLitShown = false;
-    session.lastFrameMs = -frameMs;
+    session.woken = false;
     session.mouseOn = mouseSettingOn();
     session.buttons = 0;
     session.lastX = session.lastY = session.lastButtons = -1;
@@ -453,12 +351,90 @@ bool windowBackendStart(std::string& error) {
     session.closeRequested = false;
     session.childEndedEvent = SDL_RegisterEvents(1);
     session.childRunning = false;
-    session.ended = false;
     mouse.present = session.mouseOn;
 
     audioOpen();
-    backend = &windowBackend;
     return true;
 }
 
-void windowBackendFinish() { finish(); }
+// Waits for events at most timeoutMs (-1: without end), no longer than
+// the cursor's next blink, and draws the blink when it came.
+bool waitAndBlink(int timeoutMs) {
+    int blink = untilCursorBlinks();
+    if (blink >= 0 && (timeoutMs < 0 || blink < timeoutMs)) timeoutMs = blink;
+    bool came = waitAndHandle(timeoutMs);
+    if (cursorBlinked()) drawFrame();
+    return came;
+}
+
+struct WindowBackend final : Backend {
+    bool start(std::string& error) override { return openWindow(error); }
+
+    void present(bool whole) override {
+        if (whole) session.repaintAll = true;
+        drawFrame();
+    }
+
+    void waitForInput() override {
+        session.woken = false;
+        while (!session.woken) {
+            // The program ends where it waits, as the normal end would.
+            if (session.closeRequested) closeProgram();
+            if (waitAndBlink(-1)) return;
+        }
+    }
+
+    void waitUntil(int64_t untilMs) override {
+        session.woken = false;
+        waitAndBlink(static_cast<int>(std::clamp<int64_t>(untilMs - monotonicMs(), 0, 1 << 30)));
+    }
+
+    int64_t nowMs() override { return monotonicMs(); }
+
+    long secondsOfDay() override { return localSecondsOfDay(); }
+
+    // Standard output is the console, where the model writes it as TTY
+    // output; nothing goes past the window.
+    void stdoutWritten(const char*, int) override {}
+    bool stdoutIsConsole() override { return true; }
+
+    void speakerChanged(int hertz) override {
+        // What was drawn before a sound is seen as it starts, as on the PC.
+        displayShow();
+        audioTone(hertz, monotonicMs());
+    }
+
+    int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
+        displayShow();
+        audioTone(0, monotonicMs());
+        // The game runs in a thread of its own, so the window goes on being
+        // drawn, moved, resized and closed while it waits.
+        session.childRunning = true;
+        session.childStatus = -1;
+        std::vector<std::string> environment = environmentEntries();
+        std::thread waiter([&argv, &directory, environment] {
+            session.childStatus = spawnAndWait(argv, directory, environment);
+            SDL_Event ended{};
+            ended.type = session.childEndedEvent;
+            SDL_PushEvent(&ended);
+        });
+        while (session.childRunning) {
+            waitAndBlink(-1);
+            displayShow();
+        }
+        waiter.join();
+        return session.childStatus;
+    }
+
+    void programEnding(int code) override {
+        // A start that failed says why in the window.
+        if (code != 0 && session.window && !session.closeRequested) waitUntilDismissed();
+        finish();
+    }
+};
+
+WindowBackend window;
+
+}  // namespace
+
+Backend& windowBackend() { return window; }

@@ -2,33 +2,25 @@
 #include "platform/window/windowkeys.h"
 
 #include "platform/codepage.h"
+#include "platform/display/pckeys.h"
 #include "platform/keys.h"
 
 namespace {
 
-struct ScanCodes {
-    int plain, shift, ctrl, alt;
-};
-
 struct ExtendedKey {
     SDL_Keycode key;
-    ScanCodes scans;
+    PcKey pcKey;
 };
 
-// The keys that read as 0 and a scan code, and their codes with Shift,
-// Ctrl and Alt held.
 constexpr ExtendedKey extendedKeys[] = {
-    {SDLK_UP, {72, 72, 141, 152}},        {SDLK_DOWN, {80, 80, 145, 160}},
-    {SDLK_LEFT, {75, 75, 115, 155}},      {SDLK_RIGHT, {77, 77, 116, 157}},
-    {SDLK_HOME, {71, 71, 119, 151}},      {SDLK_END, {79, 79, 117, 159}},
-    {SDLK_PAGEUP, {73, 73, 132, 153}},    {SDLK_PAGEDOWN, {81, 81, 118, 161}},
-    {SDLK_INSERT, {82, 82, 146, 162}},    {SDLK_DELETE, {83, 83, 147, 163}},
-    {SDLK_F1, {59, 84, 94, 104}},         {SDLK_F2, {60, 85, 95, 105}},
-    {SDLK_F3, {61, 86, 96, 106}},         {SDLK_F4, {62, 87, 97, 107}},
-    {SDLK_F5, {63, 88, 98, 108}},         {SDLK_F6, {64, 89, 99, 109}},
-    {SDLK_F7, {65, 90, 100, 110}},        {SDLK_F8, {66, 91, 101, 111}},
-    {SDLK_F9, {67, 92, 102, 112}},        {SDLK_F10, {68, 93, 103, 113}},
-    {SDLK_F11, {133, 135, 137, 139}},     {SDLK_F12, {134, 136, 138, 140}},
+    {SDLK_UP, PcKey::up},         {SDLK_DOWN, PcKey::down},         {SDLK_LEFT, PcKey::left},
+    {SDLK_RIGHT, PcKey::right},   {SDLK_HOME, PcKey::home},         {SDLK_END, PcKey::end},
+    {SDLK_PAGEUP, PcKey::pageUp}, {SDLK_PAGEDOWN, PcKey::pageDown}, {SDLK_INSERT, PcKey::insert},
+    {SDLK_DELETE, PcKey::del},    {SDLK_F1, PcKey::f1},             {SDLK_F2, PcKey::f2},
+    {SDLK_F3, PcKey::f3},         {SDLK_F4, PcKey::f4},             {SDLK_F5, PcKey::f5},
+    {SDLK_F6, PcKey::f6},         {SDLK_F7, PcKey::f7},             {SDLK_F8, PcKey::f8},
+    {SDLK_F9, PcKey::f9},         {SDLK_F10, PcKey::f10},           {SDLK_F11, PcKey::f11},
+    {SDLK_F12, PcKey::f12},
 };
 
 // The keypad with Num Lock off is the cursor block.
@@ -37,105 +29,57 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey keypadKeys[] = {
-    {SDLK_KP_8, SDLK_UP},   {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},  {SDLK_KP_6, SDLK_RIGHT},
-    {SDLK_KP_7, SDLK_HOME}, {SDLK_KP_1, SDLK_END},      {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},
+    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},         {SDLK_KP_4, SDLK_LEFT},   {SDLK_KP_6, SDLK_RIGHT},
+    {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_1, SDLK_END},          {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},
     {SDLK_KP_0, SDLK_INSERT}, {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
-// Alt with a character key reads as that key's scan code, 0 first.
-struct AltKey {
+// The ordinary keys that type no text of their own.
+struct ControlKey {
     SDL_Keycode key;
-    int scan;
+    int character;
 };
 
-constexpr AltKey altKeys[] = {
-    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
-    {'o', 24}, {'p', 25}, {'[', 26}, {']', 27}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33},
-    {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37}, {'l', 38}, {';', 39}, {'\'', 40}, {'`', 41},
-    {'\\', 43}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
-    {',', 51}, {'.', 52}, {'/', 53}, {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123},
-    {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130},
-    {'=', 131}, {SDLK_BACKSPACE, 14}, {SDLK_RETURN, 28}, {SDLK_KP_ENTER, 28}, {SDLK_TAB, 165},
-};
-
-// Ctrl with a key that has a control character of its own.
-struct CtrlKey {
-    SDL_Keycode key;
-    int code;
-};
-
-constexpr CtrlKey ctrlKeys[] = {
-    {'[', 27}, {'\\', 28}, {']', 29}, {SDLK_RETURN, 10}, {SDLK_KP_ENTER, 10}, {SDLK_BACKSPACE, 127},
-};
-
-// The ordinary keys that type no text: their codes with nothing, or
-// Shift, held (Ctrl and Alt are in the tables above).
-struct PlainKey {
-    SDL_Keycode key;
-    int code;
-};
-
-constexpr PlainKey plainKeys[] = {
+constexpr ControlKey controlKeys[] = {
     {SDLK_RETURN, keyEnter}, {SDLK_KP_ENTER, keyEnter}, {SDLK_ESCAPE, keyEscape},
     {SDLK_BACKSPACE, keyBackspace}, {SDLK_TAB, keyTab},
 };
 
-constexpr int scanShiftTab = 15, scanCtrlTab = 148;
-
-const ScanCodes* extendedScans(SDL_Keycode key) {
-    for (const ExtendedKey& k : extendedKeys)
-        if (k.key == key) return &k.scans;
-    return nullptr;
+int heldModifiers(Uint16 modifiers) {
+    int held = 0;
+    if (modifiers & KMOD_SHIFT) held |= modifierShift;
+    if (modifiers & KMOD_CTRL) held |= modifierCtrl;
+    // AltGr types the layout's third characters: that is text, not Alt.
+    if ((modifiers & KMOD_ALT) && !(modifiers & KMOD_MODE)) held |= modifierAlt;
+    return held;
 }
 
 }  // namespace
 
 bool keyDownInput(SDL_Keycode key, Uint16 modifiers, std::vector<InputEvent>& out) {
-    // AltGr types characters of the layout: that is text, not Alt.
-    bool alt = (modifiers & KMOD_ALT) && !(modifiers & KMOD_MODE);
-    bool ctrl = modifiers & KMOD_CTRL;
-    bool shift = modifiers & KMOD_SHIFT;
+    int held = heldModifiers(modifiers);
+    bool ctrlOrAlt = held & (modifierCtrl | modifierAlt);
 
     if (!(modifiers & KMOD_NUM))
         for (const KeypadKey& k : keypadKeys)
             if (k.keypad == key) key = k.key;
-
-    if (const ScanCodes* scans = extendedScans(key)) {
-        out.push_back(extendedKeyEvent(alt ? scans->alt : ctrl ? scans->ctrl : shift ? scans->shift : scans->plain));
-        return true;
-    }
-    if (alt) {
-        for (const AltKey& k : altKeys)
-            if (k.key == key) out.push_back(extendedKeyEvent(k.scan));
-        // Alt with any other key is no key on the PC; its text is not typed.
-        return true;
-    }
-    if (ctrl) {
-        if (key == SDLK_TAB) {
-            out.push_back(extendedKeyEvent(scanCtrlTab));
-            return true;
-        }
-        if (key >= 'a' && key <= 'z') {
-            out.push_back(keyEvent(static_cast<int>(key - 'a' + 1)));
-            return true;
-        }
-        for (const CtrlKey& k : ctrlKeys)
-            if (k.key == key) {
-                out.push_back(keyEvent(k.code));
-                return true;
-            }
-    }
-    if (key == SDLK_TAB && shift) {
-        out.push_back(extendedKeyEvent(scanShiftTab));
-        return true;
-    }
-    for (const PlainKey& k : plainKeys)
+    for (const ExtendedKey& k : extendedKeys)
         if (k.key == key) {
-            out.push_back(keyEvent(k.code));
+            out.push_back(pcKeyEvent(k.pcKey, held));
             return true;
         }
-    // Ctrl with a key the PC gives nothing for: nothing is typed.
-    return ctrl;
+
+    int character = 0;
+    for (const ControlKey& k : controlKeys)
+        if (k.key == key) character = k.character;
+    // A character key with Ctrl or Alt is the key itself (SDL names letters
+    // in lower case); without them its text says what it types.
+    if (!character && ctrlOrAlt && key > 0 && key < 0x80) character = static_cast<int>(key);
+    if (!character) return ctrlOrAlt;
+
+    InputEvent event;
+    if (pcCharacterEvent(character, held, &event)) out.push_back(event);
+    return true;
 }
 
 void textInput(const char* utf8, std::vector<InputEvent>& out) {

@@ -189,7 +189,7 @@ TEST_F(RealWindow, KeysAndClicksReachTheProgram) {
     ASSERT_TRUE(waitForText(34, 20, "(key for DOS)"));
     program->keys("space");
     ASSERT_TRUE(program->waitForExit());
-    EXPECT_EQ(program->exitStatus, 0);
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
     EXPECT_EQ(program->readFile("kelv.dat"),
               scriptedRun("key F9 T\nclick 27 8\nkey F7\ntext 150\nkey ENTER CODE:3\nclick 40 12 right\nkey SPACE")
                   .settingsFile);
@@ -326,7 +326,7 @@ TEST_F(RealWindow, ClosingSavesAndEnds) {
     ASSERT_EQ(waitForCells(scriptedScreen("key F9 F10 3"), 1, 1), "");
     program->closeWindow();
     ASSERT_TRUE(program->waitForExit());
-    EXPECT_EQ(program->exitStatus, 0);
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
     std::string expected = scriptedRun("key F9 F10 3 ESC SPACE").settingsFile;
     EXPECT_EQ(expected.size(), 20u);
     EXPECT_EQ(program->readFile("kelv.dat"), expected);
@@ -368,7 +368,7 @@ TEST_F(LargeDesktop, LaunchShowsItsLinesAndStaysResponsive) {
     EXPECT_FALSE(program->fileExists("~kelv~.bat"));
     program->keys("Escape");
     ASSERT_TRUE(program->waitForExit());
-    EXPECT_EQ(program->exitStatus, 0);
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
 }
 
 // Closed while the game runs, the window goes at once; the program ends
@@ -391,7 +391,7 @@ TEST_F(RealWindow, ClosedDuringAGameEndsAfterIt) {
     EXPECT_FALSE(program->waitForExit(1));
     program->writeFile("go", "\n");
     ASSERT_TRUE(program->waitForExit());
-    EXPECT_EQ(program->exitStatus, 0);
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
     EXPECT_EQ(program->readFile("kelv.dat"), savedForGame);
     EXPECT_FALSE(program->fileExists("~kelv~.bat"));
 }
