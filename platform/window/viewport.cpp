@@ -22,24 +22,33 @@ Viewport fitViewport(int windowWidth, int windowHeight) {
 void scalePicture(const Pixel* picture, const Viewport& viewport, Pixel* window, int windowPitch, int x0, int y0,
                   int x1, int y1) {
     int s = viewport.scale;
-    // The window columns that show the picture, and the picture column of
-    // each: worked out once, shared by every line.
+    // The window columns that show the picture; the rest is border.
     int screenX0 = std::clamp(viewport.left, x0, x1), screenX1 = std::clamp(viewport.left + screenWidth * s, x0, x1);
+    int previousPy = -1;
     for (int y = y0; y < y1; y++) {
         Pixel* line = window + static_cast<long>(y) * windowPitch;
         int py = floorDivide(y - viewport.top, s);
         if (py < 0 || py >= screenHeight) {
             std::fill(line + x0, line + x1, black);
+            previousPy = -1;
             continue;
         }
+        // The lines of one screen line are alike: the first is copied.
+        if (py == previousPy) {
+            std::copy(line - windowPitch + x0, line - windowPitch + x1, line + x0);
+            continue;
+        }
+        previousPy = py;
         std::fill(line + x0, line + screenX0, black);
         const Pixel* source = picture + py * screenWidth;
-        int x = screenX0;
-        while (x < screenX1) {
-            int px = (x - viewport.left) / s;
-            int runEnd = std::min(screenX1, viewport.left + (px + 1) * s);
-            std::fill(line + x, line + runEnd, source[px]);
-            x = runEnd;
+        int offset = screenX0 - viewport.left;
+        int px = offset / s, repeat = s - offset % s;
+        for (int x = screenX0; x < screenX1;) {
+            int run = std::min(repeat, screenX1 - x);
+            Pixel colour = source[px++];
+            for (int k = 0; k < run; k++) line[x + k] = colour;
+            x += run;
+            repeat = s;
         }
         std::fill(line + screenX1, line + x1, black);
     }
