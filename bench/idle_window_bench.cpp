@@ -5,6 +5,7 @@
 // target is below 0.5% of one core for the program.
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,8 @@ void closeWindow(Display* x, Window window) {
 }  // namespace
 
 int main() {
+    // The X server's sockets stay the bench's own where the system allows.
+    if (unshare(CLONE_NEWNET) != 0) std::perror("idle window bench: unshare (the X server is shared)");
     std::string display;
     pid_t server = startXvfb(display);
     if (server < 0) {

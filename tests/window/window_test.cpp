@@ -14,6 +14,7 @@
 
 #include "platform/console.h"
 #include "tests/support/machine.h"
+#include "tests/support/netns.h"
 #include "tests/window/xsession.h"
 
 namespace {
@@ -101,6 +102,8 @@ protected:
     void SetUp() override {
         if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed: the window tests are skipped";
         if (!oracle.fontRead) GTEST_SKIP() << "console-data is not installed";
+        // The X server's sockets are the test's own.
+        if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
         server = std::make_unique<XServer>(desktopWidth, desktopHeight);
         ASSERT_TRUE(server->running()) << "Xvfb did not start";
         program = std::make_unique<WindowProgram>(*server);
@@ -407,6 +410,7 @@ TEST_F(RealWindow, WithoutTerminalTheWindowIsChosen) {
 // A missing font is one line and exit code 1, before any window opens.
 TEST(WindowStart, MissingFontIsOneLineAndNoWindow) {
     if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     XServer server;
     ASSERT_TRUE(server.running());
     WindowProgram program(server);
