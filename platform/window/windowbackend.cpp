@@ -75,6 +75,7 @@ struct WindowSession {
     Uint32 childEndedEvent;
     bool childRunning;
     int childStatus;
+    bool finished;
 };
 
 WindowSession session;
@@ -121,7 +122,7 @@ void showPicture(int left, int top, int right, int bottom) {
 // Draws the cells of the model's frame that changed since they were last
 // drawn (the cursor's blink included) and shows them.
 void drawFrame() {
-    if (!session.window || session.closeRequested) return;
+    if (!session.window || session.closeRequested || session.finished) return;
     ScreenFrame& frame = session.frame;
     takeScreenFrame(frame);
     Pixel colours[16];
@@ -283,13 +284,14 @@ void waitUntilDismissed() {
     }
 }
 
+// The window goes with the process, which ends next: the X server takes it
+// away then. Tearing SDL 2.26 down instead can have its second X connection
+// wake a window that is being destroyed, and Xlib ends the program with
+// code 1 on the BadWindow error that comes back.
 void finish() {
-    if (!session.window) return;
+    if (session.finished) return;
+    session.finished = true;
     audioClose();
-    SDL_DestroyWindow(session.window);
-    session.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
 }
 
 bool mouseSettingOn() {
@@ -351,6 +353,7 @@ bool openWindow(std::string& error) {
     session.closeRequested = false;
     session.childEndedEvent = SDL_RegisterEvents(1);
     session.childRunning = false;
+    session.finished = false;
     mouse.present = session.mouseOn;
 
     audioOpen();
