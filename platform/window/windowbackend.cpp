@@ -309,6 +309,33 @@ int openingScale() {
     return std::max(1, scale);
 }
 
+// Starts SDL's video on the desktop's display. Left to itself SDL would
+// fall back to a driver that shows nothing, and the program would run
+// unseen; so, unless SDL_VIDEODRIVER names one, only X11 (DISPLAY) and
+// Wayland (WAYLAND_DISPLAY) are tried, in SDL's own order.
+bool startVideo(std::string& error) {
+    std::vector<const char*> drivers;
+    const char* chosen = environmentGet("SDL_VIDEODRIVER");
+    if (chosen && *chosen) drivers.push_back(chosen);
+    else {
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* display = environmentGet(variable);
+            if (display && *display) drivers.push_back(variable[0] == 'D' ? "x11" : "wayland");
+        }
+    }
+    if (drivers.empty()) {
+        error = "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return false;
+    }
+    for (const char* driver : drivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        error = std::string("kelv: cannot open a window: ") + SDL_GetError();
+    }
+    SDL_Quit();
+    return false;
+}
+
 bool openWindow(std::string& error) {
     const char* fontSetting = environmentGet("KELV_FONT");
     std::string fontPath = fontSetting && *fontSetting ? fontSetting : defaultConsoleFont;
@@ -322,14 +349,10 @@ bool openWindow(std::string& error) {
 
     // A menu that waits for its user must not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The screen is drawn here, a few cells at a time: the window system's
-    // own framebuffer does, without starting a 3D renderer for it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("kelv: cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
-        return false;
-    }
+    if (!startVideo(error)) return false;
+    // On X11 the screen is drawn into the window system's own framebuffer,
+    // a few cells at a time, without starting a 3D renderer for it.
+    if (!std::strcmp(SDL_GetCurrentVideoDriver(), "x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int scale = openingScale();
     session.window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);

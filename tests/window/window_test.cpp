@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -198,6 +199,26 @@ TEST_F(RealWindow, KeysAndClicksReachTheProgram) {
                   .settingsFile);
 }
 
+// A key held down repeats, as the PC's typematic does: the level list's
+// highlight moves on while Down is held.
+TEST_F(RealWindow, HeldKeyRepeats) {
+    startToMenu();
+    program->keys("w");
+    ASSERT_EQ(waitForCells(scriptedScreen("key W"), 1, 1), "");
+    program->xdotool("keydown Down");
+    usleep(1200000);
+    program->xdotool("keyup Down");
+    usleep(200000);
+    WindowPicture picture = program->capture();
+    int moves = 0;
+    std::string downs = "key W";
+    for (int n = 1; n <= 40 && !moves; n++) {
+        downs += " DOWN";
+        if (compareScreen(oracle, picture, scriptedScreen(downs), 1, 1).empty()) moves = n;
+    }
+    EXPECT_GE(moves, 2) << "one press moved the highlight " << moves << " times";
+}
+
 // A desktop with room for the doubled screen.
 class LargeDesktop : public RealWindow {
 protected:
@@ -271,54 +292,67 @@ TEST_F(RealWindow, StartUpFadeSeenInPixels) {
     EXPECT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
 }
 
-// The line editor's cursor is an underline in its cell's colour, lit and
-// dark in turn, and the only thing that changes on the waiting screen.
-TEST_F(RealWindow, CursorBlinks) {
+// The line editor's cursor, an underline and after Ins a block, in its
+// cell's colour, lit and dark in turn; it is the only thing that changes on
+// the waiting screen.
+TEST_F(RealWindow, CursorBlinksInBothShapes) {
     startToMenu();
     program->keys("F7");
     Cells box = scriptedScreen("key F7");
     // The box hides the pointer while it is open.
     ASSERT_EQ(waitForCells(box, 0, 0), "");
-    std::vector<WindowPicture> frames;
-    for (int i = 0; i < 60; i++) {
-        frames.push_back(program->capture());
-        usleep(10000);
-    }
     auto cellOf = [&](const WindowPicture& p, int column, int row) {
         std::vector<uint32_t> pixels;
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 9; x++) pixels.push_back(oracle.cellPixel(p, column, row, x, y));
         return pixels;
     };
-    int changing = 0, cursorColumn = 0, cursorRow = 0;
-    for (int row = 1; row <= 25; row++)
-        for (int column = 1; column <= 80; column++) {
-            auto first = cellOf(frames[0], column, row);
-            for (const WindowPicture& frame : frames)
-                if (cellOf(frame, column, row) != first) {
-                    changing++;
-                    cursorColumn = column;
-                    cursorRow = row;
-                    break;
-                }
+    struct Shape {
+        const char* name;
+        const char* key;  // what gives the shape, "" for the box's own
+        int first, last;  // its lit rows
+    } shapes[] = {{"underline", "", 13, 14}, {"block", "Insert", 0, 15}};
+    for (const Shape& shape : shapes) {
+        if (*shape.key) program->keys(shape.key);
+        usleep(100000);
+        std::vector<WindowPicture> frames;
+        for (int i = 0; i < 60; i++) {
+            frames.push_back(program->capture());
+            usleep(10000);
         }
-    ASSERT_EQ(changing, 1) << "one cell, the cursor's, blinks";
-    uint8_t attribute = box.cells[cursorRow - 1][cursorColumn - 1][1];
-    uint32_t foreground = menuColour(attribute & 15);
-    bool lit = false, dark = false;
-    for (const WindowPicture& frame : frames) {
-        if (compareScreen(oracle, frame, box, 0, 0).empty()) {
-            dark = true;
-            continue;
+        int changing = 0, cursorColumn = 0, cursorRow = 0;
+        for (int row = 1; row <= 25; row++)
+            for (int column = 1; column <= 80; column++) {
+                auto first = cellOf(frames[0], column, row);
+                for (const WindowPicture& frame : frames)
+                    if (cellOf(frame, column, row) != first) {
+                        changing++;
+                        cursorColumn = column;
+                        cursorRow = row;
+                        break;
+                    }
+            }
+        ASSERT_EQ(changing, 1) << shape.name << ": one cell, the cursor's, blinks";
+        uint8_t attribute = box.cells[cursorRow - 1][cursorColumn - 1][1];
+        uint32_t foreground = menuColour(attribute & 15);
+        bool lit = false, dark = false;
+        for (const WindowPicture& frame : frames) {
+            if (compareScreen(oracle, frame, box, 0, 0).empty()) {
+                dark = true;
+                continue;
+            }
+            lit = true;
+            std::string wrong;
+            for (int y = shape.first; y <= shape.last; y++)
+                for (int x = 0; x < 9; x++)
+                    if (oracle.cellPixel(frame, cursorColumn, cursorRow, x, y) != foreground)
+                        wrong = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+            EXPECT_EQ(wrong, "") << shape.name << ": the lit cursor is rows " << shape.first << " to " << shape.last
+                                 << " in the cell's foreground";
         }
-        bool underline = true;
-        for (int y = 13; y <= 14; y++)
-            for (int x = 0; x < 9; x++) underline &= oracle.cellPixel(frame, cursorColumn, cursorRow, x, y) == foreground;
-        EXPECT_TRUE(underline) << "the lit cursor is rows 13 and 14 in the cell's foreground";
-        lit = true;
+        EXPECT_TRUE(lit) << shape.name << " never showed";
+        EXPECT_TRUE(dark) << shape.name << " never went";
     }
-    EXPECT_TRUE(lit) << "the underline never showed";
-    EXPECT_TRUE(dark) << "the underline never went";
 }
 
 // Closing the window ends the program as the normal end does: the settings
@@ -407,20 +441,57 @@ TEST_F(RealWindow, WithoutTerminalTheWindowIsChosen) {
     EXPECT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
 }
 
-// A missing font is one line and exit code 1, before any window opens.
-TEST(WindowStart, MissingFontIsOneLineAndNoWindow) {
+// A display that no X server serves: no socket and no lock of it on the
+// machine (and the test's network namespace reaches no other).
+std::string freeDisplay() {
+    for (int n = 900;; n++) {
+        std::string number = std::to_string(n);
+        if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0)
+            return ":" + number;
+    }
+}
+
+// What stops the window from opening is one line and exit code 1, before
+// anything is drawn: a font that is missing or is no font, no display to
+// open the window on, a KELV_DISPLAY the program does not know.
+TEST(WindowStart, RefusalsAreOneLine) {
     if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     XServer server;
     ASSERT_TRUE(server.running());
-    WindowProgram program(server);
-    program.gameFolder();
-    program.start({"KELV_FONT=" + program.dir + "/none.psf.gz"});
-    ASSERT_TRUE(program.waitForExit());
-    EXPECT_EQ(program.exitStatus, 1);
-    EXPECT_EQ(program.readFile("stderr.txt"),
-              "kelv: cannot use the console font " + program.dir + "/none.psf.gz: No such file or directory\n");
-    EXPECT_EQ(program.readFile("stdout.txt"), "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;  // "@" stands for the game folder
+        std::string line;                      // the start of the one line
+    } cases[] = {
+        {"missingFont", {"KELV_FONT=@/none.psf.gz"},
+         "kelv: cannot use the console font @/none.psf.gz: No such file or directory\n"},
+        {"notAFont", {"KELV_FONT=@/doom2.wad"}, "kelv: cannot use the console font @/doom2.wad: not a PSF font\n"},
+        {"displayUnset", {"DISPLAY="},
+         "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
+        {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
+        {"unknownDisplaySetting", {"KELV_DISPLAY=windows"},
+         "kelv: KELV_DISPLAY is \"windows\"; it takes terminal or window\n"},
+    };
+    for (const Case& c : cases) {
+        WindowProgram program(server);
+        program.gameFolder();
+        auto inFolder = [&](std::string text) {
+            for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, program.dir);
+            return text;
+        };
+        std::vector<std::string> environment;
+        for (const std::string& entry : c.environment) environment.push_back(inFolder(entry));
+        program.start(environment);
+        ASSERT_TRUE(program.waitForExit()) << c.name;
+        EXPECT_EQ(program.exitStatus, 1) << c.name;
+        std::string errors = program.readFile("stderr.txt");
+        EXPECT_EQ(errors.substr(0, inFolder(c.line).size()), inFolder(c.line)) << c.name;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.name << ": " << errors;
+        EXPECT_EQ(program.readFile("stdout.txt"), "") << c.name;
+        EXPECT_FALSE(program.fileExists("kelv.dat")) << c.name;
+    }
 }
 
 }  // namespace
