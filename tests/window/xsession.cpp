@@ -129,7 +129,8 @@ void WindowProgram::start(const std::vector<std::string>& environment, const std
     variables.erase("SDL_VIDEODRIVER");
     variables.erase("WAYLAND_DISPLAY");
     variables["DISPLAY"] = server.display;
-    variables["LSAN_OPTIONS"] = "suppressions=" + std::string(KELV_SOURCE_DIR) + "/tests/window/lsan.supp";
+    variables["LSAN_OPTIONS"] =
+        "print_suppressions=0:suppressions=" + std::string(KELV_SOURCE_DIR) + "/tests/window/lsan.supp";
     variables["KELV_DISPLAY"] = "window";
     for (const std::string& entry : environment) {
         size_t equals = entry.find('=');
