@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -28,10 +27,11 @@ sigset_t watchedSignals() {
     return set;
 }
 
+// A save that cannot be copied now is tried again, and reported, when the
+// engine has ended.
 void copyNamedSave(SaveFolder& saves, const std::string& name) {
-    if (!isSaveGameName(name)) return;
     std::string problem;
-    if (!copySaveBack(saves, name, problem)) std::fprintf(stderr, "kelv-engine: %s\n", problem.c_str());
+    if (isSaveGameName(name)) copySaveBack(saves, name, problem);
 }
 
 // Copies the saves named by the events waiting on the watch.

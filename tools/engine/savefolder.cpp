@@ -128,10 +128,7 @@ bool copySaveBack(SaveFolder& saves, const std::string& engineName, std::string&
     // An existing file of that slot, in whatever case, is the one replaced.
     std::string target = folderFileNamed(saves.gameFolder, engineName);
     if (target.empty()) target = engineName;
-    if (!replaceFile(saves.gameFolder + "/" + target, bytes, problem)) {
-        saves.keep = true;
-        return false;
-    }
+    if (!replaceFile(saves.gameFolder + "/" + target, bytes, problem)) return false;
     saves.inGameFolder[engineName] = bytes;
     return true;
 }
@@ -141,7 +138,10 @@ std::vector<std::string> copyAllSavesBack(SaveFolder& saves) {
     for (const std::string& name : folderFiles(saves.path)) {
         if (!isSaveGameName(name)) continue;
         std::string problem;
-        if (!copySaveBack(saves, name, problem)) problems.push_back(problem);
+        if (!copySaveBack(saves, name, problem)) {
+            problems.push_back(problem);
+            saves.keep = true;
+        }
     }
     return problems;
 }
