@@ -24,20 +24,18 @@ static std::string lookUp(const std::string& name, const std::string& searchPath
 EngineChoice chooseEngine(const char* setting, const char* searchPath) {
     std::string name = setting && *setting ? setting : "chocolate-doom";
     EngineChoice choice;
-    const std::string fix = ": install chocolate-doom or crispy-doom, or correct KELV_ENGINE";
     if (name == "dosbox") {
-        choice.problem = "KELV_ENGINE=dosbox runs the game in DOSBox through the bridge, not here:"
-                         " unset COMSPEC, or name a native engine (chocolate-doom, crispy-doom)";
+        choice.problem = "KELV_ENGINE=dosbox plays in DOSBox: unset COMSPEC for that";
     } else if (name.find('/') != std::string::npos) {
         if (isProgram(name)) choice.path = name;
-        else choice.problem = "no engine at " + name + " (KELV_ENGINE)" + fix;
+        else choice.problem = "no engine at " + name + " (KELV_ENGINE)";
     } else {
         choice.path = lookUp(name, searchPath ? searchPath : "");
         if (!choice.path.empty()) return choice;
         if (name == "chocolate-doom" || name == "crispy-doom")
-            choice.problem = name + " is not installed: install the package " + name + " (apt-get install " + name + ")";
+            choice.problem = name + " is not installed: apt-get install " + name;
         else
-            choice.problem = "no engine " + name + " on PATH or in /usr/games (KELV_ENGINE)" + fix;
+            choice.problem = "no engine " + name + " on PATH or in /usr/games (KELV_ENGINE)";
     }
     return choice;
 }

@@ -108,7 +108,6 @@ CommandReading readInterpreterLine(const std::string& line, const std::string& f
         return parseGameCommand(command);
     }
     if (isGameProgram(all[0])) return parseGameCommand(line);
-    reading.problem = "cannot run " + all[0] +
-                      " on a native engine: it runs the game (doom2.exe) and the program's batch file";
+    reading.problem = all[0] + ": a native engine runs only doom2.exe and batch files";
     return reading;
 }

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
 
     std::string iwad = folderFileNamed(folder, "doom2.wad");
     if (iwad.empty())
-        return say("there is no doom2.wad in this folder (a link to Freedoom's freedoom2.wad will do)", statusProblem);
+        return say("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", statusProblem);
 
     std::vector<std::string> arguments;
     if (!command.responseFile.empty()) {

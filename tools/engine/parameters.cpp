@@ -159,8 +159,7 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
     }
 
     if (kind == LaunchKind::driver && !answering && !dialling) {
-        result.problem =
-            "\"Already connected\" has no meaning for a native engine: choose \"Wait for call\" or \"Dial\"";
+        result.problem = "\"Already connected\" has no native meaning: wait for call or dial";
         return result;
     }
 

@@ -21,29 +21,25 @@ struct ProblemCase {
 
 const ProblemCase problemCases[] = {
     {"AlreadyConnected", "~kelv~.bat", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n", {}, false, 1,
-     "kelv-engine: \"Already connected\" has no meaning for a native engine: choose \"Wait for call\" or \"Dial\"\n"},
+     "kelv-engine: \"Already connected\" has no native meaning: wait for call or dial\n"},
     {"DialWithNoNumber", "~kelv~.bat", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n-DIAL \r\n", {}, false, 1,
      "kelv-engine: no number to dial: pick one from the phone list (F5)\n"},
     {"EngineNotAtItsPath", "~kelv~.bat", "doom2.exe", "-WARP 1\r\n", {{"KELV_ENGINE", "/nowhere/doom-engine"}},
      false, 127,
-     "kelv-engine: no engine at /nowhere/doom-engine (KELV_ENGINE): install chocolate-doom or crispy-doom, or "
-     "correct KELV_ENGINE\n"},
+     "kelv-engine: no engine at /nowhere/doom-engine (KELV_ENGINE)\n"},
     {"EngineNameUnknown", "~kelv~.bat", "doom2.exe", "-WARP 1\r\n", {{"KELV_ENGINE", "no-such-doom"}}, false, 127,
-     "kelv-engine: no engine no-such-doom on PATH or in /usr/games (KELV_ENGINE): install chocolate-doom or "
-     "crispy-doom, or correct KELV_ENGINE\n"},
+     "kelv-engine: no engine no-such-doom on PATH or in /usr/games (KELV_ENGINE)\n"},
     {"DosboxIsTheBridges", "~kelv~.bat", "doom2.exe", "-WARP 1\r\n", {{"KELV_ENGINE", "dosbox"}}, false, 127,
-     "kelv-engine: KELV_ENGINE=dosbox runs the game in DOSBox through the bridge, not here: unset COMSPEC, or "
-     "name a native engine (chocolate-doom, crispy-doom)\n"},
+     "kelv-engine: KELV_ENGINE=dosbox plays in DOSBox: unset COMSPEC for that\n"},
     {"NoIwad", "~kelv~.bat", "doom2.exe", "-WARP 1\r\n", {}, true, 1,
-     "kelv-engine: there is no doom2.wad in this folder (a link to Freedoom's freedoom2.wad will do)\n"},
+     "kelv-engine: no doom2.wad here (a link to Freedoom's freedoom2.wad will do)\n"},
     {"PortNotANumber", "~kelv~.bat", "SERSETUP.EXE", "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "70000"}}, false, 1,
      "kelv-engine: KELV_PORT=70000 is not a port number (1 to 65535)\n"},
     {"NoBatchFile", "~kelv~.bat", nullptr, "", {}, false, 1, "kelv-engine: there is no ~kelv~.bat in this folder\n"},
     {"NoResponseFile", "~kelv~.bat", "doom2.exe", nullptr, {}, false, 1,
      "kelv-engine: there is no kelv.drf in this folder\n"},
     {"OtherProgram", "dir /w", nullptr, "", {}, false, 1,
-     "kelv-engine: cannot run dir on a native engine: it runs the game (doom2.exe) and the program's batch "
-     "file\n"},
+     "kelv-engine: dir: a native engine runs only doom2.exe and batch files\n"},
 };
 
 class EngineProblems : public testing::TestWithParam<ProblemCase> {};
@@ -81,8 +77,7 @@ TEST(EngineMissing, NamesThePackageToInstall) {
                                kelvEngine().string(), "/C", "~kelv~.bat"},
                               fixture.game, {{"KELV_ENGINE", setting}, {"PATH", "/usr/bin:/bin"}});
         EXPECT_EQ(run.status, 127);
-        EXPECT_EQ(run.err, "kelv-engine: " + engine + " is not installed: install the package " + engine +
-                               " (apt-get install " + engine + ")\n");
+        EXPECT_EQ(run.err, "kelv-engine: " + engine + " is not installed: apt-get install " + engine + "\n");
     }
 }
 
