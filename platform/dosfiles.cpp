@@ -1,5 +1,7 @@
 #include "platform/dosfiles.h"
 
+#include "platform/shortnames.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,12 @@ static bool isPlainName(const char* name) {
 }
 
 std::string dosHostPath(const char* name) {
+    // The file DOSBox would open under this name: its own alias of a long
+    // or clashing host name, or the file whose name matches in upper case.
+    std::string dosName = name;
+    for (auto& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const ShortName& file : dosShortNames(directory))
+        if (file.dosName == dosName) return directory + "/" + file.hostName;
     std::string exact = directory + "/" + name;
     struct stat info;
     if (stat(exact.c_str(), &info) == 0) return exact;
@@ -190,18 +198,9 @@ static bool wildcardMatch(const char* pattern, const char* name) {
 
 static std::vector<std::string> findMatches(const std::string& pattern) {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(directory.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (!dosIsValidName(name) || !wildcardMatch(pattern.c_str(), name.c_str())) continue;
-            struct stat info;
-            std::string path = directory + "/" + name;
-            if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-            for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            names.push_back(name);
-        }
-        closedir(dir);
-    }
+    for (const ShortName& file : dosShortNames(directory))
+        if (dosIsValidName(file.dosName) && wildcardMatch(pattern.c_str(), file.dosName.c_str()))
+            names.push_back(file.dosName);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

@@ -11,8 +11,9 @@ struct DosFile;
 // The directory that stands for the DOS current directory.
 void dosSetDirectory(const std::string& path);
 const std::string& dosDirectory();
-// The host path that a DOS name resolves to (an existing file of any case,
-// else the name as given inside the directory).
+// The host path that a DOS name resolves to (the file DOSBox gives that
+// name or alias, else an existing file of any case, else the name as given
+// inside the directory).
 std::string dosHostPath(const char* name);
 
 // Modes: "rb", "wb", "rt", "wt" ("r" and "w" are text).
@@ -31,9 +32,9 @@ void dosClose(DosFile* file);
 bool dosExists(const char* name);
 bool dosDelete(const char* name);
 
-// Find-first/next over the current directory: regular files whose names are
-// valid 8.3 DOS names, matched without regard to case, reported in upper case
-// and sorted by name.
+// Find-first/next over the current directory: regular files under the DOS
+// names DOSBox gives them (platform/shortnames.h), those that are valid 8.3
+// names, matched without regard to case, in upper case and sorted by name.
 struct DosFindState {
     char name[13];
     std::vector<std::string> matches;  // read once by find-first

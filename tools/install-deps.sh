@@ -14,6 +14,7 @@ clang            program clang++
 nasm             program nasm
 dosbox           program dosbox
 tmux             program tmux
+iproute2         program ip
 libgtest-dev     header  gtest/gtest.h
 libgmock-dev     header  gmock/gmock.h
 libbenchmark-dev header  benchmark/benchmark.h

@@ -6,6 +6,13 @@
 ;
 ;     <its own full path from the environment>|<command tail>CR LF
 ;
+; When the tail names a response file ("@kelv.drf"), every name after its
+; -FILE word (up to the next word that begins with "-") is opened, as the
+; game opens its PWADs, and one more line tells for each what it found:
+;
+;     <name>=<the file's first bytes, up to a control character>CR LF
+;     <name>=missingCR LF
+;
 ; and exits with code 0. Only int 21h services are used.
 
         bits 16
@@ -65,6 +72,7 @@ start:
 .tailDone:
         mov ax, 0A0Dh           ; CR, then LF
         stosw
+        call openFiles
 
         ; Open the log for writing, or create it when it is not there yet.
         mov ax, 3D01h
@@ -97,9 +105,103 @@ start:
         mov ax, 4C00h
         int 21h
 
+; Adds at DI a line for each name after -FILE in the response file.
+openFiles:
+        push di
+        call readResponseFile
+        pop di
+        jc .done
+        mov si, fileText
+        mov bx, si
+        add bx, [fileLength]
+        mov byte [inFiles], 0
+.next:
+        call skipBlanks
+        cmp si, bx
+        jae .done
+        mov [wordStart], si
+        call skipWord
+        mov [wordEnd], si
+        mov si, [wordStart]
+        cmp byte [si], '-'
+        jne .name
+        mov byte [inFiles], 0
+        mov dx, 5
+        cmp cx, dx
+        jne .skip
+        push di
+        mov di, fileWord
+        call startsWith
+        pop di
+        jne .skip
+        mov byte [inFiles], 1
+.skip:
+        mov si, [wordEnd]
+        jmp .next
+.name:
+        cmp byte [inFiles], 1
+        jne .skip
+        cmp cx, 12
+        ja .skip
+        ; The name, NUL-ended, is both the line's start and what is opened.
+        push di
+        rep movsb
+        mov byte [di], 0
+        pop dx
+        push di
+        mov ax, 3D00h
+        int 21h
+        pop di
+        mov byte [di], '='
+        inc di
+        jc .missing
+        mov bx, ax
+        mov ah, 3Fh
+        mov cx, 16
+        mov dx, di
+        int 21h
+        jc .closed
+        ; Keep the bytes up to the first control character.
+        mov cx, ax
+.keep:
+        jcxz .closed
+        cmp byte [di], ' '
+        jb .closed
+        inc di
+        dec cx
+        jmp .keep
+.closed:
+        mov ah, 3Eh
+        int 21h
+        jmp .lineEnd
+.missing:
+        mov si, missingText
+        mov cx, 7
+        rep movsb
+.lineEnd:
+        mov ax, 0A0Dh
+        stosw
+        mov si, fileText
+        mov bx, si
+        add bx, [fileLength]
+        jmp .skip
+.done:
+        ret
+
+%include "standin_words.inc"
+
 logName db "KELVRUN.LOG", 0
+fileWord db "-FILE"
+missingText db "missing"
 
 maxName equ 128
+fileMax equ 2048
 
         section .bss
-line    resb maxName + 1 + 127 + 2
+fileLength resw 1
+wordStart resw 1
+wordEnd resw 1
+inFiles resb 1
+fileName resb 128
+fileText resb fileMax + 1
+line    resb maxName + 1 + 127 + 2 + 32 * 32

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/machine.h"
+#include "tests/support/netns.h"
 
 extern char** environ;
 
@@ -83,6 +84,8 @@ TEST(DosboxLaunch, GameAndDriverAreStartedWithTheResponseFile) {
     if (!isFile(standin)) GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the launch in DOSBox is not tried";
     if (!isFile(bridge)) GTEST_SKIP() << "no DOSBox bridge at " << bridge << ": the launch in DOSBox is not tried";
     if (!onPath("timeout")) GTEST_SKIP() << "no timeout program to guard the DOSBox run with";
+    // The two-player launch puts a listening modem on COM1.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
     TestMachine pc;
     std::string game = slurp(standin);

@@ -74,17 +74,40 @@ TEST(DosFiles, TextModeWritesCrLfAndRawModeBytes) {
     EXPECT_EQ(pc.readFile("out.bin"), "a\nb");
 }
 
-TEST(DosFiles, FindReportsValidDosNamesInUpperCaseSorted) {
+// Long and clashing names are found under the aliases DOSBox gives them,
+// so the game run in DOSBox can open every name listed.
+TEST(DosFiles, FindReportsDosNamesInUpperCaseSorted) {
     TestMachine pc;
     for (const char* name : {"zeta.wad", "Alpha.WAD", "doom2.wad", "toolongname.wad", "two.dots.wad", "b c.wad",
-                             "readme.txt", "x.wadx"})
+                             "readme.txt", "x.wadx", "odd+name.wad"})
         pc.writeFile(name, "PWAD");
     mkdir((pc.dir + "/DIR.WAD").c_str(), 0755);
     std::vector<std::string> found;
     DosFindState state;
     for (bool more = dosFindFirst("*.WAD", 0, &state); more; more = dosFindNext(&state)) found.push_back(state.name);
-    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA.WAD", "DOOM2.WAD", "ZETA.WAD"}));
+    // odd+name.wad fits 8.3 in length, so DOSBox keeps its "+", which no
+    // DOS name may hold: it is not offered.
+    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA.WAD", "BC~1.WAD", "DOOM2.WAD", "TOOLON~1.WAD", "TWO~1.WAD",
+                                               "X~1.WAD", "ZETA.WAD"}));
     EXPECT_FALSE(dosFindFirst("*.DSG", 0, &state));
+}
+
+TEST(DosFiles, AnAliasOpensItsFile) {
+    TestMachine pc;
+    pc.writeFile("eviternity.wad", "first");
+    pc.writeFile("my maps.wad", "second");
+    for (const char* alias : {"EVITER~1.WAD", "eviter~1.wad"}) {
+        DosFile* file = dosOpen(alias, "rb");
+        ASSERT_NE(file, nullptr) << alias;
+        char text[6] = {0};
+        EXPECT_EQ(dosRead(file, text, 5), 5u);
+        EXPECT_STREQ(text, "first");
+        dosClose(file);
+    }
+    EXPECT_TRUE(dosExists("MYMAPS~1.WAD"));
+    EXPECT_FALSE(dosExists("EVITER~2.WAD"));
+    EXPECT_TRUE(dosDelete("MYMAPS~1.WAD"));
+    EXPECT_FALSE(pc.fileExists("my maps.wad"));
 }
 
 TEST(DosFiles, ValidNames) {

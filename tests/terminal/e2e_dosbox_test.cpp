@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/netns.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
@@ -77,6 +78,8 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
         GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the real launch in DOSBox is not tried";
     if (!isFile(buildDir + "/bridge"))
         GTEST_SKIP() << "no DOSBox bridge at " << buildDir << "/bridge: the real launch in DOSBox is not tried";
+    // The two-player launch puts a listening modem on COM1.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
     TmuxSession session;
     const std::string game = slurp(standin);
@@ -141,5 +144,107 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
               "\n" + prompt + "\n"
               "after the program\n");
 }
+
+// Two players on one machine, each program in a terminal of its own, its
+// launches run by the DOSBox bridge, headless. The stand-in driver (as
+// SERSETUP.EXE) links as its response file says and swaps response files
+// with the other side: each side keeps what it got in KELVPEER.LOG.
+enum class Link { modem, cable };
+
+struct Player {
+    TmuxSession session;
+    explicit Player(const std::string& driver) {
+        const std::string game = slurp(std::string(KELV_BUILD_DIR) + "/standin.com");
+        std::remove((session.dir + "/doom2.exe").c_str());
+        writeFile(session.dir + "/DOOM2.EXE", game);
+        writeFile(session.dir + "/SERSETUP.EXE", driver);
+        writeFile(session.dir + "/modem.num", "The other side\r\n127.0.0.1\r\n\r\n");
+        mkdir((session.dir + "/home").c_str(), 0700);
+        mkdir((session.dir + "/tmp").c_str(), 0700);
+    }
+    void start(const std::string& settings) {
+        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_ENGINE -u KELV_PORT"
+                      " -u KELV_LINK KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
+                      " SDL_AUDIODRIVER=dummy HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp " +
+                      settings);
+    }
+};
+
+void playTwoPlayers(Link link) {
+    const std::string buildDir = KELV_BUILD_DIR;
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the two-player game is not tried";
+    if (!onPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the two-player game is not tried";
+    if (!isFile(buildDir + "/standin.com") || !isFile(buildDir + "/standin_driver.com"))
+        GTEST_SKIP() << "the stand-ins were not built (nasm is needed): the two-player game is not tried";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+
+    const std::string driver = slurp(buildDir + "/standin_driver.com");
+    Player waiting(driver), calling(driver);
+    waiting.start("");
+    calling.start(link == Link::cable ? "KELV_LINK=127.0.0.1:2342" : "");
+    Deadline deadline(55);
+    for (Player* player : {&waiting, &calling})
+        ASSERT_TRUE(player->session.waitFor(menuWaiting, deadline.secondsLeft())) << player->session.capture().all();
+
+    // Two Player; wait for the call, or dial the phone list's first entry;
+    // or both already connected.
+    for (Player* player : {&waiting, &calling}) {
+        player->session.literal("t");
+        ASSERT_TRUE(player->session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; },
+                                            deadline.secondsLeft()))
+            << player->session.capture().all();
+    }
+    if (link == Link::cable) {
+        for (Player* player : {&waiting, &calling}) player->session.literal("l");
+    } else {
+        waiting.session.literal("i");
+        calling.session.literal("d");
+        ASSERT_TRUE(calling.session.waitForText("127.0.0.1", deadline.secondsLeft())) << calling.session.capture().all();
+        calling.session.keys("Enter");
+    }
+    for (Player* player : {&waiting, &calling})
+        ASSERT_TRUE(player->session.waitFor(menuWaiting, deadline.secondsLeft())) << player->session.capture().all();
+
+    // The side that listens goes first; the other finds it there.
+    waiting.session.keys("F2");
+    calling.session.keys("F2");
+    for (Player* player : {&waiting, &calling})
+        ASSERT_TRUE(player->session.waitFor(promptWaiting, deadline.secondsLeft())) << player->session.capture().all();
+
+    const std::string waitingResponse = waiting.session.record("kelv.drf");
+    const std::string callingResponse = calling.session.record("kelv.drf");
+    if (link == Link::modem) {
+        EXPECT_EQ(waitingResponse, "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-ANSWER\r\n");
+        EXPECT_EQ(callingResponse, "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n");
+    } else {
+        EXPECT_EQ(waitingResponse, "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n");
+        EXPECT_EQ(callingResponse, waitingResponse);
+    }
+    EXPECT_EQ(waiting.session.record("KELVLINK.LOG"), "linked\r\n") << waiting.session.capture().all();
+    EXPECT_EQ(calling.session.record("KELVLINK.LOG"), "linked\r\n") << calling.session.capture().all();
+    EXPECT_EQ(calling.session.record("KELVPEER.LOG"), waitingResponse);
+    // The dialling driver read a copy that names the port DOSBox's modem is
+    // to dial; kelv.drf itself is as the program wrote it.
+    EXPECT_EQ(waiting.session.record("KELVPEER.LOG"),
+              link == Link::modem ? "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n" : callingResponse);
+
+    // Nothing to complain about; the cable's caller may have had to wait a
+    // moment for the listener, and says so.
+    for (Player* player : {&waiting, &calling}) {
+        player->session.keys("Escape");
+        ASSERT_TRUE(player->session.waitForExit(deadline.secondsLeft())) << player->session.capture().all();
+        EXPECT_EQ(player->session.exitCode(), 0);
+        const std::string complaints = player->session.record("stderr.txt");
+        if (player == &calling && link == Link::cable && !complaints.empty()) {
+            EXPECT_EQ(complaints, "bridge: waiting up to 30 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
+        } else {
+            EXPECT_EQ(complaints, "");
+        }
+    }
+}
+
+TEST(RealLaunch, TwoPlayersThroughTheModemPair) { playTwoPlayers(Link::modem); }
+
+TEST(RealLaunch, TwoPlayersThroughTheNullModemCable) { playTwoPlayers(Link::cable); }
 
 }  // namespace

@@ -3,21 +3,38 @@
 // reaches the terminal. The real DOSBox runs are in dosbox_test.cpp.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <thread>
+
+#include "tests/support/netns.h"
 #include "tests/tools/tool_run.h"
 
 namespace {
 
 const char* const fakeDosbox = R"SH(#!/bin/sh
-# Keeps the setup it was given and where drive C leads, then talks a little.
+# Keeps the setups it was given, in order, where drives C and D lead, and
+# names the user's configuration when asked; then talks a little.
+count=0
 while [ $# -gt 0 ]; do
-    if [ "$1" = -conf ]; then
+    case $1 in
+    -printconf)
+        [ -n "$FAKE_DOSBOX_USERCONF" ] && echo "$FAKE_DOSBOX_USERCONF"
+        exit 0 ;;
+    -conf)
+        count=$((count + 1))
+        cp "$2" "$FAKE_DOSBOX_RECORD/conf-$count"
         cp "$2" "$FAKE_DOSBOX_RECORD/setup.conf"
         mounted=$(sed -n 's/^@mount c "\(.*\)"$/\1/p' "$2")
-        (cd "$mounted" && pwd -P) >"$FAKE_DOSBOX_RECORD/drive-c"
-        shift
-    fi
+        [ -n "$mounted" ] && (cd "$mounted" && pwd -P) >"$FAKE_DOSBOX_RECORD/drive-c"
+        mounted=$(sed -n 's/^@mount d "\(.*\)"$/\1/p' "$2")
+        [ -n "$mounted" ] && cp -R "$mounted" "$FAKE_DOSBOX_RECORD/drive-d"
+        shift ;;
+    esac
     shift
 done
 echo "dosbox says hello"
@@ -78,6 +95,24 @@ struct BridgeFixture {
     }
 
     bool setupRemoved() const { return std::filesystem::is_empty(tmp); }
+
+    // The configuration files DOSBox was given, in order.
+    std::vector<std::string> confs() const {
+        std::vector<std::string> texts;
+        for (int n = 1; std::filesystem::exists(record / ("conf-" + std::to_string(n))); ++n)
+            texts.push_back(readFile(record / ("conf-" + std::to_string(n))));
+        return texts;
+    }
+
+    // The launch's own [serial] and [ipx] settings, the lines before [autoexec].
+    std::vector<std::string> launchSettings() const {
+        std::vector<std::string> settings;
+        for (const std::string& line : linesOf(readFile(record / "setup.conf"))) {
+            if (line == "[autoexec]") break;
+            if (!line.empty()) settings.push_back(line);
+        }
+        return settings;
+    }
 };
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -261,6 +296,230 @@ TEST(Bridge, ReportsAFailingDosboxInOneLine) {
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(bridge.setupRemoved());
     }
+}
+
+const char* const serialBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
+
+// What the launch batch file's response file puts on the serial port, or
+// the IPX network IPXSETUP gets; kelv.drf itself is never changed.
+TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
+    struct Case {
+        const char* name;
+        const char* batch;
+        const char* response;
+        EnvChanges env;
+        std::vector<std::string> settings;  // the launch's own, before [autoexec]
+        std::vector<std::string> session;   // its [autoexec] from the third line
+    };
+    const char* const game = "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n";
+    const char* const ipx = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
+    const Case cases[] = {
+        {"a one-player game touches no port", game, "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", {}, {},
+         {"@call ~kelv~.bat", "@exit"}},
+        {"wait for call: a modem that answers on KELV_PORT", serialBatch, "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", {},
+         {"[serial]", "serial2=modem listenport:2342"}, {"@call ~kelv~.bat", "@exit"}},
+        {"KELV_PORT moves it", serialBatch, "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "5000"}},
+         {"[serial]", "serial1=modem listenport:5000"}, {"@call ~kelv~.bat", "@exit"}},
+        {"dial: a modem that listens nowhere, the number given its port on drive D", serialBatch,
+         "-COM3\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n", {}, {"[serial]", "serial3=modem listenport:0"},
+         {"@call D:\\KELV.BAT", "@exit"}},
+        {"dial a number with its port: the batch file as it is", serialBatch, "-COM3\r\n-DIAL friend.example:4000\r\n",
+         {}, {"[serial]", "serial3=modem listenport:0"}, {"@call ~kelv~.bat", "@exit"}},
+        {"already connected: a null-modem cable listening on KELV_PORT", serialBatch, "-COM4\r\n", {},
+         {"[serial]", "serial4=nullmodem port:2342"}, {"@call ~kelv~.bat", "@exit"}},
+        {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {}, {"[ipx]", "ipx=true"},
+         {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
+        {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}},
+         {"[ipx]", "ipx=true"}, {"@ipxnet connect friend.example 4000", "@c:", "@call ~kelv~.bat", "@exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeFixture bridge;
+        writeFile(bridge.game / "~kelv~.bat", c.batch);
+        writeFile(bridge.game / "kelv.drf", c.response);
+
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, c.env);
+
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(bridge.launchSettings(), c.settings);
+        std::vector<std::string> session = bridge.autoexec();
+        ASSERT_GE(session.size(), 2u);
+        EXPECT_EQ(session[0].rfind("@mount c \"", 0), 0u);
+        const bool driveD = session[1].rfind("@mount d \"", 0) == 0;
+        session.erase(session.begin(), session.begin() + (driveD ? 2 : 1));
+        if (!session.empty() && session[0] == "@c:" && c.session.size() == 2) session.erase(session.begin());
+        EXPECT_EQ(session, c.session);
+        EXPECT_EQ(readFile(bridge.game / "kelv.drf"), c.response);
+        EXPECT_EQ(driveD, std::filesystem::exists(bridge.record / "drive-d"));
+        EXPECT_TRUE(bridge.setupRemoved());
+    }
+}
+
+TEST(Bridge, DialledNumberReachesTheDriverWithItsPort) {
+    BridgeFixture bridge;
+    writeFile(bridge.game / "~kelv~.bat", serialBatch);
+    const std::string response = "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n";
+    writeFile(bridge.game / "kelv.drf", response);
+
+    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_PORT", "2400"}});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.DRF"), "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:2400\r\n-NOJOY\r\n");
+    EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.BAT"), "@echo off\r\nSERSETUP.EXE @D:\\KELV.DRF < NUL\r\n");
+    EXPECT_EQ(readFile(bridge.game / "kelv.drf"), response);
+}
+
+// The user's own configuration comes after the bridge's defaults and
+// before KELV_DOSBOX_CONF, both without their [autoexec]; the launch's
+// settings come last.
+TEST(Bridge, UserConfigurationIsReadFirst) {
+    BridgeFixture bridge;
+    const std::filesystem::path user = bridge.root.path / "dosbox-user.conf";
+    const std::filesystem::path extra = bridge.root.path / "extra.conf";
+    writeFile(user, "[sdl]\nfullscreen=true\n[autoexec]\nmount c /somewhere/else\n[cpu]\ncycles=12000\n");
+    writeFile(extra, "[dosbox]\nmemsize=4\n[autoexec]\nc:\\other.bat\n");
+    writeFile(bridge.game / "~kelv~.bat", serialBatch);
+    writeFile(bridge.game / "kelv.drf", "-COM2\r\n-ANSWER\r\n");
+
+    const ToolRun run = bridge.run({"/C", "~kelv~.bat"},
+                                   {{"FAKE_DOSBOX_USERCONF", user.string()}, {"KELV_DOSBOX_CONF", extra.string()}});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> confs = bridge.confs();
+    ASSERT_EQ(confs.size(), 4u);
+    EXPECT_NE(confs[0].find("cycles=max"), std::string::npos) << confs[0];
+    EXPECT_EQ(confs[1], "[sdl]\nfullscreen=true\n[cpu]\ncycles=12000\n");
+    EXPECT_EQ(confs[2], "[dosbox]\nmemsize=4\n");
+    EXPECT_NE(confs[3].find("serial2=modem listenport:2342"), std::string::npos) << confs[3];
+
+    // Without a user configuration, only the bridge's two.
+    BridgeFixture plain;
+    EXPECT_EQ(plain.run({"/C", "doom2.exe"}).status, 0);
+    EXPECT_EQ(plain.confs().size(), 2u);
+}
+
+TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
+    struct Case {
+        const char* name;
+        EnvChanges env;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KELV_DOSBOX_CONF missing", {{"KELV_DOSBOX_CONF", "/no/such/file.conf"}},
+         "bridge: cannot read the DOSBox configuration /no/such/file.conf (KELV_DOSBOX_CONF)\n"},
+        {"KELV_PORT", {{"KELV_PORT", "port"}}, "bridge: KELV_PORT=port is not a port number (1-65535)\n"},
+        {"KELV_LINK", {{"KELV_LINK", "friend"}},
+         "bridge: KELV_LINK=friend is not host:port (a host name or address, a port 1-65535)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeFixture bridge;
+
+        const ToolRun run = bridge.run({"/C", "doom2.exe"}, c.env);
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(bridge.dosboxStarted());
+        EXPECT_TRUE(bridge.setupRemoved());
+    }
+}
+
+// Any engine but DOSBox is kelv-engine's: the bridge, found next to it,
+// hands over its arguments unchanged.
+TEST(Bridge, OtherEnginesAreKelvEnginesJob) {
+    TempDir folder;
+    std::filesystem::copy_file(buildDir() / "bridge", folder.path / "bridge");
+    std::filesystem::permissions(folder.path / "bridge", std::filesystem::perms::owner_all);
+    BridgeFixture bridge;
+    const std::vector<std::string> argv = {(folder.path / "bridge").string(), "/C", "~kelv~.bat"};
+    const EnvChanges env = {{"KELV_DOSBOX", bridge.fake.string()}, {"FAKE_DOSBOX_RECORD", bridge.record.string()},
+                            {"TMPDIR", bridge.tmp.string()}};
+
+    EnvChanges crispy = env;
+    crispy.push_back({"KELV_ENGINE", "crispy-doom"});
+    ToolRun run = runTool(argv, bridge.game, crispy);
+    EXPECT_EQ(run.status, 127);
+    EXPECT_EQ(run.err, "bridge: KELV_ENGINE=crispy-doom needs kelv-engine next to the bridge, and there is none at " +
+                           (folder.path / "kelv-engine").string() + "\n");
+    EXPECT_FALSE(bridge.dosboxStarted());
+
+    writeFile(folder.path / "kelv-engine", "#!/bin/sh\nprintf '%s|' \"$PWD\" \"$@\"\nexit 7\n");
+    chmod((folder.path / "kelv-engine").c_str(), 0755);
+    run = runTool(argv, bridge.game, crispy);
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(run.out, bridge.game.string() + "|/C|~kelv~.bat|");
+    EXPECT_FALSE(bridge.dosboxStarted());
+
+    for (const char* dosbox : {"dosbox", ""}) {
+        EnvChanges named = env;
+        named.push_back({"KELV_ENGINE", dosbox});
+        run = runTool(argv, bridge.game, named);
+        EXPECT_EQ(run.status, 0) << dosbox << run.err;
+        EXPECT_TRUE(bridge.dosboxStarted()) << dosbox;
+        std::filesystem::remove(bridge.record / "setup.conf");
+    }
+}
+
+// A fake DOSBox whose null modem connects where its setup says, sends a
+// line and keeps the line it gets back.
+const char* const cableDosbox = R"SH(#!/bin/bash
+for conf in "$@"; do :; done
+port=$(sed -n 's/^serial1=nullmodem server:127.0.0.1 port:\([0-9]*\)$/\1/p' "$conf")
+exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 9
+echo "from the game" >&3
+read -r reply <&3
+echo "$reply" >"$FAKE_DOSBOX_RECORD/reply"
+)SH";
+
+// The bridge connects to KELV_LINK itself, as soon as it listens, and
+// carries the cable's bytes between that connection and DOSBox.
+TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture bridge;
+    writeFile(bridge.fake, cableDosbox);
+    writeFile(bridge.game / "~kelv~.bat", serialBatch);
+    writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+
+    // Nobody there at all: it says so, and starts nothing.
+    ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_LINK_WAIT", "1"}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "bridge: waiting up to 1 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n"
+              "bridge: nobody listens at 127.0.0.1:2342 (KELV_LINK) after 1 s; the game was not started\n");
+    EXPECT_FALSE(std::filesystem::exists(bridge.record / "reply"));
+
+    // The other side starts listening a second after the bridge has started.
+    std::string received;
+    std::thread otherSide([&received] {
+        timespec second{1, 0};
+        nanosleep(&second, nullptr);
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(2342);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0)
+            return;
+        const int peer = accept(listener, nullptr, nullptr);
+        char buffer[64];
+        ssize_t got;
+        while (received.find('\n') == std::string::npos && (got = read(peer, buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(got));
+        const char reply[] = "from the other side\n";
+        (void)!write(peer, reply, sizeof reply - 1);
+        close(peer);
+        close(listener);
+    });
+    run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_LINK_WAIT", "20"}});
+    otherSide.join();
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "bridge: waiting up to 20 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
+    EXPECT_EQ(received, "from the game\n");
+    EXPECT_EQ(readFile(bridge.record / "reply"), "from the other side\n");
+    EXPECT_TRUE(bridge.setupRemoved());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // and the command tail DOS gave it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "platform/dosfiles.h"
 #include "tests/tools/tool_run.h"
 
 namespace {
@@ -142,6 +144,79 @@ TEST(Dosbox, FailedStartIsOneLine) {
     ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_EQ(run.err.rfind("bridge: DOSBox could not run: ", 0), 0u) << run.err;
     EXPECT_EQ(dosbox.log(), "");
+}
+
+// The user's DOSBox configuration (the one DOSBox reads under HOME) is in
+// force inside DOSBox, KELV_DOSBOX_CONF after it; their [autoexec] lines
+// are not run, so drive C stays the game folder. DOSBox's MEM shows the
+// memory size either sets.
+TEST(Dosbox, UserConfigurationIsInForce) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    struct Case {
+        const char* name;
+        bool extra;
+        const char* extended;
+    };
+    const Case cases[] = {
+        {"the user's", false, "1856 Kb free extended memory"},
+        {"KELV_DOSBOX_CONF over the user's", true, "3904 Kb free extended memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosboxFixture dosbox;
+        std::filesystem::create_directories(dosbox.root.path / "home" / ".dosbox");
+        std::filesystem::create_directories(dosbox.root.path / "elsewhere");
+        const std::string autoexec = "[autoexec]\nmount c \"" + (dosbox.root.path / "elsewhere").string() + "\"\n";
+        writeFile(dosbox.root.path / "home" / ".dosbox" / "dosbox-0.74-3.conf", "[dosbox]\nmemsize=3\n" + autoexec);
+        writeFile(dosbox.root.path / "extra.conf", "[dosbox]\nmemsize=5\n" + autoexec);
+        EnvChanges env;
+        if (c.extra) env.push_back({"KELV_DOSBOX_CONF", (dosbox.root.path / "extra.conf").string()});
+
+        const ToolRun run = dosbox.run("mem > mem.txt", env);
+
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string mem = readFile(dosbox.game / "MEM.TXT");
+        EXPECT_NE(mem.find(c.extended), std::string::npos) << mem;
+        EXPECT_TRUE(std::filesystem::is_empty(dosbox.root.path / "elsewhere"));
+    }
+}
+
+// The names the program lists for long-named WADs are the ones DOSBox
+// opens: the stand-in game opens each -FILE name and notes what it read.
+TEST(Dosbox, ListedWadNamesOpenTheirFiles) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    DosboxFixture dosbox;
+    // Two long names with the same first six letters, one with a blank,
+    // one that differs from another only in case.
+    const std::vector<std::string> wads = {"eviternity.wad", "eviternal maps.wad", "my maps.wad", "MIXED3.WAD",
+                                           "Mixed3.Wad", "plain.wad"};
+    for (const std::string& wad : wads) writeFile(dosbox.game / wad, "PWAD " + wad + "\n");
+
+    dosSetDirectory(dosbox.game.string());
+    std::vector<std::string> listed;
+    DosFindState state;
+    for (bool more = dosFindFirst("*.WAD", 0, &state); more; more = dosFindNext(&state)) listed.push_back(state.name);
+    ASSERT_EQ(listed.size(), wads.size());
+    std::string response = "-FILE ";
+    for (const std::string& name : listed) response += name + " ";
+    writeFile(dosbox.game / "kelv.drf", response + "\r\n-NOJOY\r\n");
+
+    const ToolRun run = dosbox.run("doom2.exe @kelv.drf");
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = "C:\\DOOM2.EXE| @kelv.drf\r\n";
+    for (const std::string& name : listed) {
+        const std::string host = std::filesystem::path(dosHostPath(name.c_str())).filename().string();
+        expected += name + "=PWAD " + host.substr(0, 11) + "\r\n";
+    }
+    EXPECT_EQ(dosbox.log(), expected);
+    // Each listed name is a file of its own.
+    std::vector<std::string> hosts;
+    for (const std::string& name : listed) hosts.push_back(dosHostPath(name.c_str()));
+    std::sort(hosts.begin(), hosts.end());
+    EXPECT_EQ(std::unique(hosts.begin(), hosts.end()), hosts.end());
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// Tests that open sockets run in a network namespace of their own, with only
+// loopback up: nothing they do can leave the machine, no name they use is
+// resolved outside it, and ports they take are taken nowhere else.
+#pragma once
+#include <string>
+
+// Moves the calling test process (and whatever it starts from now on) into a
+// new network namespace and brings its loopback up. "" when that was done,
+// else why not, for the test to skip with.
+std::string enterOwnNetworkNamespace();

@@ -1,0 +1,151 @@
+// The bridge's reading of response files, settings and batch lines, and the
+// DOSBox configuration it writes, as functions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tools/bridge/dosboxconf.h"
+#include "tools/bridge/launchline.h"
+#include "tools/bridge/network.h"
+#include "tools/bridge/response.h"
+
+namespace {
+
+TEST(BridgeResponseFile, TwoPlayerSetup) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int comPort;
+        LinkMode mode;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"wait for call", "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", 2, LinkMode::answer, ""},
+        {"dial", "-COM4\r\n-DIAL friend.example:2400\r\n-NOJOY\r\n", 4, LinkMode::dial, "friend.example:2400"},
+        {"already connected", "-COM3\r\n", 3, LinkMode::cable, ""},
+        {"any case, kelv.prm's words too", "-com1\r\n-dial 127.0.0.1\r\n-Com2", 2, LinkMode::dial, "127.0.0.1"},
+        // An empty dial number leaves -DIAL followed by the next switch.
+        {"no number picked", "-COM1\r\n-DIAL \r\n-NOJOY\r\n", 1, LinkMode::dial, ""},
+        {"no -COM: COM1", "-ANSWER", 1, LinkMode::answer, ""},
+        {"a port DOS has not", "-COM5\r\n-COM0\r\n", 1, LinkMode::cable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TwoPlayerSetup setup = readTwoPlayerSetup(c.text);
+        EXPECT_EQ(setup.comPort, c.comPort);
+        EXPECT_EQ(setup.mode, c.mode);
+        EXPECT_EQ(setup.number, c.number);
+    }
+}
+
+TEST(BridgeResponseFile, DialNumberGetsThePort) {
+    const std::map<std::string, std::string> numbers = {
+        {"127.0.0.1", "127.0.0.1:2342"},
+        {"friend.example", "friend.example:2342"},
+        {"friend.example:4000", "friend.example:4000"},
+        // DOSBox's modem reads twelve digits as an address and more as a port.
+        {"127000000001", "1270000000012342"},
+        {"1270000000014000", "1270000000014000"},
+        {"5551234", "5551234:2342"},
+        {"", ""},
+        {"-NOJOY", "-NOJOY"},
+    };
+    for (const auto& [number, dialled] : numbers) EXPECT_EQ(numberWithPort(number, 2342), dialled) << number;
+
+    EXPECT_EQ(withDialPort("-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n", 2342),
+              "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n-NOJOY\r\n");
+    EXPECT_EQ(withDialPort("-COM1\r\n-DIAL \r\n-NOJOY\r\n", 2342), "-COM1\r\n-DIAL \r\n-NOJOY\r\n");
+    EXPECT_EQ(withDialPort("-COM1\r\n-ANSWER\r\n", 2342), "-COM1\r\n-ANSWER\r\n");
+}
+
+TEST(BridgeSettings, PortsAndLinks) {
+    NetworkSettings unset = readNetworkSettings(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(unset.valid);
+    EXPECT_EQ(unset.port, 2342u);
+    EXPECT_FALSE(unset.linked);
+    EXPECT_EQ(unset.waitSeconds, 30);
+
+    NetworkSettings set = readNetworkSettings("5000", "friend.example:4000", "5");
+    EXPECT_TRUE(set.valid);
+    EXPECT_EQ(set.port, 5000u);
+    EXPECT_TRUE(set.linked);
+    EXPECT_EQ(set.linkHost, "friend.example");
+    EXPECT_EQ(set.linkPort, 4000u);
+    EXPECT_EQ(set.waitSeconds, 5);
+
+    struct Bad {
+        const char* port;
+        const char* link;
+        const char* wait;
+        const char* message;
+    };
+    // The link's host reaches DOSBox's setup: nothing but a host name may.
+    const Bad bad[] = {
+        {"0", nullptr, nullptr, "bridge: KELV_PORT=0 is not a port number (1-65535)"},
+        {"65536", nullptr, nullptr, "bridge: KELV_PORT=65536 is not a port number (1-65535)"},
+        {"23a", nullptr, nullptr, "bridge: KELV_PORT=23a is not a port number (1-65535)"},
+        {nullptr, "friend.example", nullptr,
+         "bridge: KELV_LINK=friend.example is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, "a b:1", nullptr, "bridge: KELV_LINK=a b:1 is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, "x\n[autoexec]:1", nullptr,
+         "bridge: KELV_LINK=x\n[autoexec]:1 is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, ":4000", nullptr, "bridge: KELV_LINK=:4000 is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, nullptr, "soon", "bridge: KELV_LINK_WAIT=soon is not a number of seconds (0-3600)"},
+    };
+    for (const Bad& b : bad) {
+        const NetworkSettings settings = readNetworkSettings(b.port, b.link, b.wait);
+        EXPECT_FALSE(settings.valid) << b.message;
+        EXPECT_EQ(settings.error, b.message);
+    }
+}
+
+TEST(BridgeLaunchLine, FindsTheDriverRun) {
+    const std::map<std::string, std::string> files = {
+        {"~kelv~.bat", "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n"},
+        {"GAME.BAT", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n"},
+        {"IPX.BAT", "@echo off\r\nipxsetup.exe @kelv.drf < NUL\r\n"},
+    };
+    const auto read = [&](const std::string& name) {
+        const auto found = files.find(name);
+        return found == files.end() ? std::string() : found->second;
+    };
+    struct Case {
+        const char* line;
+        bool found;
+        const char* program;
+        const char* batchFile;
+        bool ipx;
+    };
+    const Case cases[] = {
+        {"~kelv~.bat", true, "SERSETUP.EXE", "~kelv~.bat", false},
+        {"call ~kelv~.bat", true, "SERSETUP.EXE", "~kelv~.bat", false},
+        {"GAME.BAT", false, "", "", false},
+        {"IPX.BAT", true, "ipxsetup.exe", "IPX.BAT", true},
+        {"SERSETUP.EXE @kelv.drf", true, "SERSETUP.EXE", "", false},
+        {"doom2.exe @kelv.drf", false, "", "", false},
+        {"doom2.exe", false, "", "", false},
+        {"MISSING.BAT", false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const DriverRun run = findDriverRun(c.line, read);
+        EXPECT_EQ(run.found, c.found);
+        EXPECT_EQ(run.program, c.program);
+        EXPECT_EQ(run.batchFile, c.batchFile);
+        if (run.found) {
+            EXPECT_EQ(run.responseFile, "kelv.drf");
+            EXPECT_EQ(isIpxDriver(run.program), c.ipx);
+        }
+    }
+}
+
+TEST(BridgeDosboxConf, UserAutoexecIsLeftOut) {
+    const std::string user =
+        "# my settings\n[sdl]\nfullscreen=true\n\n[autoexec]\nmount c /somewhere/else\nc:\n"
+        "  [ cpu ]  \ncycles=12000\n[AUTOEXEC]\nkeyb gr\n";
+    EXPECT_EQ(withoutAutoexec(user), "# my settings\n[sdl]\nfullscreen=true\n\n  [ cpu ]  \ncycles=12000\n");
+    EXPECT_EQ(withoutAutoexec("[autoexec]\nmount c /x"), "");
+}
+
+}  // namespace

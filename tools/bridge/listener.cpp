@@ -1,0 +1,146 @@
+#include "tools/bridge/listener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One try at every address of the host, each given the time that is left.
+int connectOnce(const std::string& host, unsigned port, Clock::time_point deadline) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
+    int connected = -1;
+    for (addrinfo* address = found; address != nullptr && connected < 0; address = address->ai_next) {
+        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                              address->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, address->ai_addr, address->ai_addrlen) == 0) {
+            connected = fd;
+            break;
+        }
+        if (errno == EINPROGRESS) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd waiting{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (left > 0 && poll(&waiting, 1, static_cast<int>(left)) == 1 &&
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
+                connected = fd;
+                break;
+            }
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    if (connected >= 0) fcntl(connected, F_SETFL, fcntl(connected, F_GETFL) & ~O_NONBLOCK);
+    return connected;
+}
+
+// Writes all of a buffer; false when the other end has gone.
+bool sendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+void carry(Relay* relay) {
+    pollfd waiting[2] = {{relay->listener, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
+    int local = -1;
+    while (local < 0) {
+        if (poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (waiting[1].revents != 0) return;
+        if (waiting[0].revents != 0) local = accept4(relay->listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    pollfd both[3] = {{local, POLLIN, 0}, {relay->remote, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
+    char buffer[4096];
+    bool open = true;
+    while (open) {
+        if (poll(both, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (both[2].revents != 0) break;
+        for (int side = 0; side < 2 && open; ++side) {
+            if (both[side].revents == 0) continue;
+            const ssize_t got = recv(both[side].fd, buffer, sizeof buffer, 0);
+            if (got < 0 && errno == EINTR) continue;
+            open = got > 0 && sendAll(both[1 - side].fd, buffer, static_cast<std::size_t>(got));
+        }
+    }
+    // Either end gone: the other sees its cable pulled.
+    shutdown(relay->remote, SHUT_RDWR);
+    close(local);
+}
+
+}  // namespace
+
+int connectOnceWithin(const std::string& host, unsigned port, int milliseconds) {
+    const int fd = connectOnce(host, port, Clock::now() + std::chrono::milliseconds(milliseconds));
+    if (fd >= 0) {
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    return fd;
+}
+
+void pauseBeforeRetry() {
+    timespec pause{0, retryMilliseconds * 1000L * 1000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+bool startRelay(Relay& relay, int remote) {
+    relay.remote = remote;
+    relay.listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (relay.listener < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (bind(relay.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(relay.listener, 1) != 0 ||
+        getsockname(relay.listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        pipe2(relay.stopPipe, O_CLOEXEC) != 0)
+        return false;
+    relay.localPort = ntohs(address.sin_port);
+    relay.worker = std::thread(carry, &relay);
+    return true;
+}
+
+void stopRelay(Relay& relay) {
+    if (relay.worker.joinable()) {
+        const char stop = 1;
+        while (write(relay.stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        relay.worker.join();
+    }
+    for (int* fd : {&relay.remote, &relay.listener, &relay.stopPipe[0], &relay.stopPipe[1]}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}

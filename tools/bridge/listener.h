@@ -1,0 +1,47 @@
+// The null-modem cable to a listener elsewhere. DOSBox's null modem tries to
+// connect once, as it starts, and never again; so the bridge makes the
+// connection itself, waiting for the other side to listen, and hands it to
+// DOSBox through a relay on loopback that DOSBox connects to.
+#pragma once
+#include <chrono>
+#include <string>
+#include <thread>
+
+// The pause between two tries of a connection.
+inline constexpr int retryMilliseconds = 250;
+
+// A connection to host:port, tried until it is made or the seconds have
+// passed; -1 then. Each try blocks in the kernel (connect, then a pause).
+// When the first try fails, notice is called once, before the waiting.
+template <typename Notice>
+int connectWithin(const std::string& host, unsigned port, int seconds, Notice&& notice);
+int connectOnceWithin(const std::string& host, unsigned port, int milliseconds);
+void pauseBeforeRetry();
+
+template <typename Notice>
+int connectWithin(const std::string& host, unsigned port, int seconds, Notice&& notice) {
+    using namespace std::chrono;
+    const steady_clock::time_point deadline = steady_clock::now() + std::chrono::seconds(seconds);
+    for (bool first = true;; first = false) {
+        const long long left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        const int fd = connectOnceWithin(host, port, static_cast<int>(left > 0 ? left : 0));
+        if (fd >= 0) return fd;
+        if (steady_clock::now() + milliseconds(retryMilliseconds) >= deadline) return -1;
+        if (first) notice();
+        pauseBeforeRetry();
+    }
+}
+
+struct Relay {
+    int remote = -1;    // the connection to the other side
+    int listener = -1;  // where DOSBox connects, on 127.0.0.1
+    unsigned localPort = 0;
+    int stopPipe[2] = {-1, -1};
+    std::thread worker;
+};
+
+// Listens on a free loopback port for DOSBox and carries the bytes both
+// ways between it and the remote connection, which the relay now owns.
+bool startRelay(Relay& relay, int remote);
+// Ends the relay (DOSBox has ended) and closes its connections.
+void stopRelay(Relay& relay);
