@@ -1,6 +1,6 @@
-// Real games on a native engine: the real program in tmux with kelv-engine
-// as its command interpreter, chocolate-doom headless on Freedoom's DOOM II
-// IWAD. The settings are made with the menu's keys; kelv.prm makes the
+// Real games on a native engine: the real program in tmux, its launches run
+// by the bridge with KELV_ENGINE=chocolate-doom (so through kelv-engine),
+// the engine headless on Freedoom's DOOM II IWAD. The settings are made with the menu's keys; kelv.prm makes the
 // engine record a demo of a vanilla size limit, which ends the run by
 // itself after a few seconds, and write the levels it finished; the test
 // reads the demo's header, those statistics and the engine's output, which
@@ -22,7 +22,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/privatenetwork.h"
+#include "tests/support/netns.h"
 #include "tests/terminal/doomfiles.h"
 #include "tests/terminal/tmuxsession.h"
 
@@ -37,6 +37,22 @@ void writeFile(const std::string& path, const std::string& content) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Whether a socket of this network namespace is bound to this UDP port.
+bool udpPortInUse(int port) {
+    char local[8];
+    std::snprintf(local, sizeof local, ":%04X", port);
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address;
+        fields >> slot >> address;
+        if (address.size() > 5 && address.compare(address.size() - 5, 5, local) == 0) return true;
+    }
+    return false;
+}
 
 // The prompt stands on the last line that holds anything, with the cursor
 // after it, only while the program waits for its key.
@@ -68,10 +84,11 @@ protected:
         engine = installedEngine("chocolate-doom");
         if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
         if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
-        if (access((std::string(KELV_BUILD_DIR) + "/kelv-engine").c_str(), X_OK) != 0)
-            GTEST_SKIP() << "kelv-engine is not built";
-        std::string why;
-        if (!enterPrivateNetwork(why)) GTEST_SKIP() << why;
+        for (const char* tool : {"bridge", "kelv-engine"})
+            if (access((std::string(KELV_BUILD_DIR) + "/" + tool).c_str(), X_OK) != 0)
+                GTEST_SKIP() << tool << " is not built";
+        std::string why = enterOwnNetworkNamespace();
+        if (!why.empty()) GTEST_SKIP() << why;
     }
 
     // A game folder with Freedoom as doom2.wad, and the engine's settings
@@ -86,7 +103,7 @@ protected:
     }
 
     void start(TmuxSession& session) {
-        session.start("-u KELV_ENGINE -u KELV_PORT COMSPEC=" + std::string(KELV_BUILD_DIR) + "/kelv-engine" +
+        session.start(std::string("-u COMSPEC -u KELV_BRIDGE -u KELV_PORT KELV_ENGINE=chocolate-doom") +
                       " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy" +
                       " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
     }
@@ -105,7 +122,7 @@ protected:
         std::filesystem::create_directories(dir + "/home/.local/share/chocolate-doom");
         writeFile(dir + "/home/.local/share/chocolate-doom/chocolate-doom.cfg", "show_endoom 0\n");
         writeFile(dir + "/saving.lmp", savingDemo(3, 7, slot));
-        runEngineDirectly(dir, "-file " + wad + " -playdemo saving -savedir fixture-saves");
+        runEngineDirectly(dir, "-file '" + wad + "' -playdemo saving -savedir fixture-saves");
         std::filesystem::rename(dir + "/fixture-saves/doomsav" + std::to_string(slot) + ".dsg", dir + "/" + dosName);
         std::filesystem::remove_all(dir + "/fixture-saves");
         std::filesystem::remove(dir + "/saving.lmp");
@@ -119,26 +136,29 @@ struct OnePlayerCase {
     int skill, map;                // the recorded game (skill from 0)
     bool respawn, fast, noMonsters;
     const char* turbo;     // the engine's turbo line, "" for none
-    bool pwad;             // the PWAD is tagged: the engine loads it
+    const char* pwadFile;  // the PWAD in the folder, by its name on disk
+    bool pwad;             // it is tagged: the engine loads it
     bool savedGame;        // a saved game of the PWAD's MAP07 is loaded
 };
 
 const OnePlayerCase onePlayerCases[] = {
-    {"FirstRunSettings", "", "-WARP 1\r\n-SKILL 1\r\n", 0, 1, 0, 0, 0, "", false, false},
+    {"FirstRunSettings", "", "-WARP 1\r\n-SKILL 1\r\n", 0, 1, 0, 0, 0, "", "Mixed3.Wad", false, false},
     {"NightmareRespawnFastOnMap12", "5 r f w Down Down Down Down Down Down Down Down Down Down Down Enter",
-     "-WARP 12\r\n-SKILL 5\r\n-RESPAWN\r\n-FAST\r\n", 4, 12, 1, 1, 0, "", false, false},
+     "-WARP 12\r\n-SKILL 5\r\n-RESPAWN\r\n-FAST\r\n", 4, 12, 1, 1, 0, "", "Mixed3.Wad", false, false},
     // Fast monsters mean nothing without monsters.
     {"NoMonstersWithTurbo", "3 n f F7 1 5 0 Enter", "-WARP 1\r\n-SKILL 3\r\n-NOMONSTERS\r\n-TURBO 150\r\n", 2, 1, 0,
-     0, 1, "turbo scale: 150%", false, false},
+     0, 1, "turbo scale: 150%", "Mixed3.Wad", false, false},
     // A one-player game takes nothing of the two-player settings.
-    {"DeathmatchAndTimerStayOutOfOnePlayer", "t a F6 5 Enter", "-WARP 1\r\n-SKILL 1\r\n", 0, 1, 0, 0, 0, "", false,
-     false},
+    {"DeathmatchAndTimerStayOutOfOnePlayer", "t a F6 5 Enter", "-WARP 1\r\n-SKILL 1\r\n", 0, 1, 0, 0, 0, "",
+     "Mixed3.Wad", false, false},
     {"TaggedPwadReplacesMap07", "F4 Enter 4 w Down Down Down Down Down Down Enter",
-     "-WARP 7\r\n-SKILL 4\r\n-FILE MIXED3.WAD \r\n", 3, 7, 0, 0, 0, "", true, false},
+     "-WARP 7\r\n-SKILL 4\r\n-FILE MIXED3.WAD \r\n", 3, 7, 0, 0, 0, "", "Mixed3.Wad", true, false},
     // The warp says MAP01: only the saved game can bring the player to
-    // the PWAD's MAP07, which then ends.
-    {"SavedGameLoads", "F4 Enter g Down Down Down Enter", "-LOADGAME 2\r\n-WARP 1\r\n-SKILL 1\r\n-FILE MIXED3.WAD \r\n",
-     0, 0, 0, 0, 0, "", true, true},
+    // the PWAD's MAP07, which then ends. The PWAD's long name is listed as
+    // DOSBox's alias of it.
+    {"SavedGameLoadsWithLongNamedPwad", "F4 Enter g Down Down Down Enter",
+     "-LOADGAME 2\r\n-WARP 1\r\n-SKILL 1\r\n-FILE EXITAT~1.WAD \r\n", 0, 0, 0, 0, 0, "", "Exit At Once.wad", true,
+     true},
 };
 
 class NativeOnePlayer : public NativeGames, public testing::WithParamInterface<OnePlayerCase> {};
@@ -149,8 +169,8 @@ TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
     prepare(session);
     // The program lists the file as MIXED3.WAD; the engine must open it by
     // its name on disk.
-    writeFile(session.dir + "/Mixed3.Wad", levelEndingWad("MAP07"));
-    if (c.savedGame) engineSavedGame(session.dir, "Mixed3.Wad", 2, "DOOMSAV2.DSG");
+    writeFile(session.dir + "/" + c.pwadFile, levelEndingWad("MAP07"));
+    if (c.savedGame) engineSavedGame(session.dir, c.pwadFile, 2, "DOOMSAV2.DSG");
     start(session);
     Deadline deadline(60);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
@@ -187,7 +207,7 @@ TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
     EXPECT_FALSE(contains(output, "Levels will end after")) << output;
     if (*c.turbo) EXPECT_TRUE(contains(output, c.turbo)) << output;
     else EXPECT_FALSE(contains(output, "turbo scale")) << output;
-    EXPECT_EQ(contains(output, " adding Mixed3.Wad"), c.pwad) << output;
+    EXPECT_EQ(contains(output, std::string(" adding ") + c.pwadFile), c.pwad) << output;
     // The PWAD's MAP07 ends by itself; no level of Freedoom's does.
     std::string stats = session.record("stats.txt");
     EXPECT_EQ(contains(stats, "MAP07"), c.pwad) << stats;

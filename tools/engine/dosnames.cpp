@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "platform/dosfiles.h"
+
 bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -32,8 +34,8 @@ std::vector<std::string> folderFiles(const std::string& folder) {
 
 std::string folderFileNamed(const std::string& folder, const std::string& dosName) {
     if (dosName.empty() || dosName.find('/') != std::string::npos) return "";
-    if (isRegularFile(folder + "/" + dosName)) return dosName;
-    for (const std::string& name : folderFiles(folder))
-        if (sameNameIgnoringCase(name, dosName)) return name;
-    return "";
+    dosSetDirectory(folder);
+    std::string path = dosHostPath(dosName.c_str());
+    if (!isRegularFile(path)) return "";
+    return path.substr(folder.size() + 1);
 }

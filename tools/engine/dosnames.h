@@ -1,4 +1,5 @@
-// The game folder as the DOS game sees it: names without regard to case.
+// The game folder as the DOS game sees it: names without regard to case,
+// and long or clashing names under the 8.3 aliases DOSBox gives them.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b);
 // the directory gives them.
 std::vector<std::string> folderFiles(const std::string& folder);
 
-// The file a DOS name opens: the exact name when it exists, else the first
-// file of that name in any case, as the program's own DOS files resolve
-// it; "" when there is none.
+// The name on disk of the file a DOS name opens, resolved exactly as the
+// program's own DOS files resolve it; "" when no regular file has it.
 std::string folderFileNamed(const std::string& folder, const std::string& dosName);

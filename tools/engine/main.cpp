@@ -58,11 +58,6 @@ bool readWhole(const std::string& path, std::string& bytes) {
     return true;
 }
 
-// The name on disk of a file the game was shown by its DOS name.
-std::string diskNameIn(const std::string& folder, const std::string& dosName) {
-    return folderFileNamed(folder, dosName);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +94,7 @@ int main(int argc, char** argv) {
         if (name.empty() || !readWhole(folder + "/" + name, text))
             return say("there is no " + command.responseFile + " in this folder", statusProblem);
         EngineParameters parameters =
-            engineParameters(text, command.kind, port, [&](const std::string& dosName) { return diskNameIn(folder, dosName); });
+            engineParameters(text, command.kind, port, [&](const std::string& dosName) { return folderFileNamed(folder, dosName); });
         if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
         arguments = parameters.arguments;
     } else if (command.kind == LaunchKind::driver) {

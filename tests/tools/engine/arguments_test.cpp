@@ -25,6 +25,9 @@ const ArgumentCase argumentCases[] = {
      {"Mixed3.Wad", "one.wad"}, {},
      {"-LOADGAME", "2", "-WARP", "7", "-SKILL", "4", "-RESPAWN", "-FAST", "-TURBO", "150", "-FILE", "Mixed3.Wad",
       "one.wad", "-NOMUSIC", "-NOSFX"}},
+    // Long names are listed under the aliases DOSBox gives them.
+    {"LongNamesFromTheirAliases", "doom2.exe", "-WARP 1\r\n-SKILL 1\r\n-FILE EVITER~1.WAD MYMAPS~1.WAD \r\n",
+     {"Eviternity.wad", "my maps.wad"}, {}, {"-WARP", "1", "-SKILL", "1", "-FILE", "Eviternity.wad", "my maps.wad"}},
     {"NoMonsters", "DOOM2.EXE", "-WARP 3\r\n-SKILL 2\r\n-NOMONSTERS\r\n", {}, {},
      {"-WARP", "3", "-SKILL", "2", "-NOMONSTERS"}},
     // The engine says which file it could not open.

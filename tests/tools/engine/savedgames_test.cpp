@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/dosfiles.h"
 #include "tests/tools/engine/engine_fixture.h"
 
 namespace {
@@ -17,9 +18,9 @@ struct SavedFolder : EngineFixture {
         launch("doom2.exe", "-LOADGAME 2\r\n-WARP 1\r\n-SKILL 3\r\n");
         put("doomsav0.dsg", "slot zero");
         put("DOOMSAV2.DSG", "slot two, saved in DOS");
-        // Two files for one slot: the program reads the exact name.
+        // Two files for one slot.
         put("DOOMSAV3.DSG", "slot three, upper case");
-        put("doomsav3.dsg", "slot three");
+        put("doomsav3.dsg", "slot three, lower case");
         put("Doomsav5.Dsg", "slot five");
         put("readme.txt", "not a saved game");
         chmod((game / "DOOMSAV2.DSG").c_str(), 0640);
@@ -35,10 +36,14 @@ TEST(EngineSaves, AreFoundUnderTheNamesTheEngineLooksFor) {
     SavedFolder fixture;
     ToolRun run = fixture.run();
     EXPECT_EQ(run.status, 0) << run.err;
+    // Of two files for one slot, the engine gets the one whose title the
+    // program shows.
+    dosSetDirectory(fixture.game.string());
+    std::string slot3 = readFile(dosHostPath("doomsav3.dsg"));
     EXPECT_EQ(fixture.noted("saves"),
               "doomsav0.dsg=slot zero\n"
               "doomsav2.dsg=slot two, saved in DOS\n"
-              "doomsav3.dsg=slot three\n"
+              "doomsav3.dsg=" + slot3 + "\n"
               "doomsav5.dsg=slot five\n");
 }
 
@@ -75,6 +80,7 @@ TEST_P(EngineEnds, WithItsSavesInTheGameFolder) {
     EXPECT_EQ(readFile(fixture.game / "doomsav4.dsg"), saved4);
     EXPECT_EQ(fixture.inode("doomsav0.dsg"), untouched);
     EXPECT_EQ(readFile(fixture.game / "DOOMSAV3.DSG"), "slot three, upper case");
+    EXPECT_EQ(readFile(fixture.game / "doomsav3.dsg"), "slot three, lower case");
     // Nothing else is left behind: the game folder holds only its files,
     // and the engine's save folder is gone.
     std::vector<std::string> names;
