@@ -220,6 +220,50 @@ TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
 INSTANTIATE_TEST_SUITE_P(Settings, NativeOnePlayer, testing::ValuesIn(onePlayerCases),
                          [](const testing::TestParamInfo<OnePlayerCase>& info) { return info.param.name; });
 
+// A game saved in the engine replaces the game folder's saved game of that
+// slot, and the program's saved-game chooser shows it when it starts again.
+// The engine saves because the demo it plays asks it to.
+TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
+    TmuxSession session;
+    prepare(session, "-playdemo saving\r\n");
+    writeFile(session.dir + "/Mixed3.Wad", levelEndingWad("MAP07"));
+    writeFile(session.dir + "/saving.lmp", savingDemo(3, 7, 4));
+    std::string oldGame = "OLD GAME";
+    oldGame.resize(24, '\0');
+    writeFile(session.dir + "/DOOMSAV4.DSG", oldGame + "saved in DOS");
+    // After the demo the engine quits, unless it shows its ENDOOM screen.
+    std::filesystem::create_directories(session.dir + "/home/.local/share/chocolate-doom");
+    writeFile(session.dir + "/home/.local/share/chocolate-doom/chocolate-doom.cfg", "show_endoom 0\n");
+    start(session);
+    Deadline deadline(60);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    session.keys("F4 Enter F1");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(session);
+    std::string saved = session.record("DOOMSAV4.DSG");
+    EXPECT_EQ(saved.substr(0, 9), std::string("NET GAME\0", 9)) << terminalHistory(session);
+    EXPECT_GT(saved.size(), 100u);
+    EXPECT_FALSE(std::filesystem::exists(session.dir + "/doomsav4.dsg"));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+
+    session.tmux("kill-session -t kelv");
+    std::filesystem::remove(session.dir + "/exit.code");
+    start(session);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.keys("g");
+    EXPECT_TRUE(session.waitForText("NET GAME", deadline.secondsLeft())) << session.capture().all();
+    EXPECT_FALSE(contains(session.capture().all(), "OLD GAME")) << session.capture().all();
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return !contains(s.all(), "NET GAME"); },
+                                deadline.secondsLeft()))
+        << session.capture().all();
+    session.literal("q");
+    ASSERT_TRUE(session.waitForText("(key for DOS)", deadline.secondsLeft())) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+}
+
 // Two copies of the program on one machine: one waits for the call, the
 // other dials 127.0.0.1 from its phone list. Both engines join one game,
 // the waiting side's, and end by themselves.
