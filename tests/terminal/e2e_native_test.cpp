@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,14 @@ void writeFile(const std::string& path, const std::string& content) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first child process of a process; 0 when it has none.
+pid_t firstChild(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
 
 // Whether a socket of this network namespace is bound to this UDP port.
 bool udpPortInUse(int port) {
@@ -102,8 +111,8 @@ protected:
         session.errorsInPane = true;
     }
 
-    void start(TmuxSession& session) {
-        session.start(std::string("-u COMSPEC -u KELV_BRIDGE -u KELV_PORT KELV_ENGINE=chocolate-doom") +
+    void start(TmuxSession& session, const std::string& engineName = "chocolate-doom") {
+        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_PORT KELV_ENGINE=" + engineName +
                       " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy" +
                       " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
     }
@@ -220,6 +229,38 @@ TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
 INSTANTIATE_TEST_SUITE_P(Settings, NativeOnePlayer, testing::ValuesIn(onePlayerCases),
                          [](const testing::TestParamInfo<OnePlayerCase>& info) { return info.param.name; });
 
+// crispy-doom as the engine. Its demos have no size limit, so its run does
+// not end by itself: once the engine is on the PWAD's MAP07 it is killed,
+// and the program goes on to its prompt all the same.
+TEST_F(NativeGames, CrispyDoomPlaysTheTaggedPwad) {
+    if (installedEngine("crispy-doom").empty()) GTEST_SKIP() << "crispy-doom is not installed";
+    TmuxSession session;
+    prepare(session, "");
+    writeFile(session.dir + "/Exit At Once.wad", levelEndingWad("MAP07"));
+    start(session, "crispy-doom");
+    Deadline deadline(60);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    session.keys("F4 Enter 2 w Down Down Down Down Down Down Enter F1");
+    ASSERT_TRUE(session.waitFor(
+        [&](const PaneScreen&) { return contains(terminalHistory(session), "P_SetupLevel: MAP07 (Exit At Once.wad)"); },
+        deadline.secondsLeft()))
+        << terminalHistory(session);
+    EXPECT_EQ(session.record("kelv.drf"), "-WARP 7\r\n-SKILL 2\r\n-FILE EXITAT~1.WAD \r\n");
+    std::string output = terminalHistory(session);
+    EXPECT_TRUE(contains(output, "Crispy Doom")) << output;
+    EXPECT_TRUE(contains(output, "Emulating the behavior of the 'Doom 1.666' executable.")) << output;
+
+    // The program, then kelv-engine in the bridge's place, then the engine.
+    pid_t engine = firstChild(firstChild(session.programPid()));
+    ASSERT_GT(engine, 0);
+    kill(engine, SIGKILL);
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(session);
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+    EXPECT_EQ(session.exitCode(), 0);
+}
+
 // A game saved in the engine replaces the game folder's saved game of that
 // slot, and the program's saved-game chooser shows it when it starts again.
 // The engine saves because the demo it plays asks it to.
@@ -281,8 +322,12 @@ TEST_F(NativeGames, TwoPlayersJoinOneGame) {
     // Two players, deathmatch 2.0, skill 4, a 5-minute limit, waiting for
     // the call (the first-run modem mode).
     waiting.keys("t a 4 F6 5 Enter F2");
-    for (int i = 0; i < 200 && !udpPortInUse(2342); ++i) usleep(50000);
-    ASSERT_TRUE(udpPortInUse(2342)) << terminalHistory(waiting);
+    // The engine says this once it is ready and waits for the other side.
+    ASSERT_TRUE(waiting.waitFor(
+        [&](const PaneScreen&) { return contains(terminalHistory(waiting), "D_CheckNetGame: Checking network game"); },
+        deadline.secondsLeft()))
+        << terminalHistory(waiting);
+    EXPECT_TRUE(udpPortInUse(2342));
     // Two players, cooperative, skill 1, dialling the phone list's entry.
     dialling.keys("t d Enter F2");
 
