@@ -322,9 +322,10 @@ TEST_F(NativeGames, TwoPlayersJoinOneGame) {
     // Two players, deathmatch 2.0, skill 4, a 5-minute limit, waiting for
     // the call (the first-run modem mode).
     waiting.keys("t a 4 F6 5 Enter F2");
-    // The engine says this once it is ready and waits for the other side.
+    // The engine says this once its server is up, and waits for the other
+    // side.
     ASSERT_TRUE(waiting.waitFor(
-        [&](const PaneScreen&) { return contains(terminalHistory(waiting), "D_CheckNetGame: Checking network game"); },
+        [&](const PaneScreen&) { return contains(terminalHistory(waiting), "D_InitNetGame: Connected to local server"); },
         deadline.secondsLeft()))
         << terminalHistory(waiting);
     EXPECT_TRUE(udpPortInUse(2342));
