@@ -40,7 +40,7 @@ int say(const std::string& line, int status) {
     return status;
 }
 
-// KELV_PORT, the port a game waits on and is called on.
+// KELV_PORT, the port a two-player game waits on and is called on.
 bool chosenPort(std::string& port) {
     const char* setting = std::getenv("KELV_PORT");
     port = setting && *setting ? setting : "2342";
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const GameCommand& command = reading.command;
 
     std::string port;
-    if (!chosenPort(port)) return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);
+    bool portValid = chosenPort(port);
 
     std::string iwad = folderFileNamed(folder, "doom2.wad");
     if (iwad.empty())
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
         EngineParameters parameters =
             engineParameters(text, command.kind, port, [&](const std::string& dosName) { return folderFileNamed(folder, dosName); });
         if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
+        if (parameters.usesPort && !portValid)
+            return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);
         arguments = parameters.arguments;
     } else if (command.kind == LaunchKind::driver) {
         return say("the two-player driver was given no response file", statusProblem);

@@ -138,12 +138,12 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
             case Use::drop:
                 break;
             case Use::serve:
-                answering = true;
+                answering = result.usesPort = true;
                 for (const char* word : {"-privateserver", "-nodes", "2", "-port"}) out.push_back(word);
                 out.push_back(port);
                 break;
             case Use::dial: {
-                dialling = true;
+                dialling = result.usesPort = true;
                 std::string number = trimmed(value);
                 if (number.empty()) {
                     result.problem = "no number to dial: pick one from the phone list (F5)";

@@ -16,7 +16,8 @@ using DiskNameOf = std::function<std::string(const std::string& dosName)>;
 
 struct EngineParameters {
     std::vector<std::string> arguments;
-    std::string problem;  // why no game can start, "" when it can
+    std::string problem;     // why no game can start, "" when it can
+    bool usesPort = false;   // the game waits or dials on the port
 };
 
 EngineParameters engineParameters(const std::string& responseText, LaunchKind kind, const std::string& port,
