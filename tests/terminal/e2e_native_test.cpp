@@ -111,8 +111,9 @@ protected:
         session.errorsInPane = true;
     }
 
-    void start(TmuxSession& session, const std::string& engineName = "chocolate-doom") {
-        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_PORT KELV_ENGINE=" + engineName +
+    void start(TmuxSession& session, const std::string& engineName = "chocolate-doom",
+               const std::string& moreEnvironment = "") {
+        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_PORT " + moreEnvironment + " KELV_ENGINE=" + engineName +
                       " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy" +
                       " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
     }
@@ -308,36 +309,54 @@ TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
 // Two copies of the program on one machine: one waits for the call, the
 // other dials 127.0.0.1 from its phone list. Both engines join one game,
 // the waiting side's, and end by themselves.
-TEST_F(NativeGames, TwoPlayersJoinOneGame) {
+struct TwoPlayerCase {
+    const char* name;
+    const char* keys;      // the waiting side's settings, after Two Player
+    const char* response;  // its kelv.drf between -SKILL and -COM1
+    int deathmatch;        // the recorded game's mode
+    const char* timer;     // the engine's time-limit line, "" for none
+    int port;              // KELV_PORT of both sides
+};
+
+const TwoPlayerCase twoPlayerCases[] = {
+    {"Deathmatch2WithTimer", "a 4 F6 5 Enter", "-SKILL 4\r\n-ALTDEATH\r\n-DEATHMATCH\r\n-TIMER 5\r\n", 2,
+     "Levels will end after 5 minutes.", 2342},
+    {"Deathmatch", "e 4", "-SKILL 4\r\n-DEATHMATCH\r\n", 1, "", 2342},
+    // The number has no port: it is called on KELV_PORT.
+    {"CooperativeOnAnotherPort", "c 4", "-SKILL 4\r\n", 0, "", 2400},
+};
+
+class NativeTwoPlayers : public NativeGames, public testing::WithParamInterface<TwoPlayerCase> {};
+
+TEST_P(NativeTwoPlayers, JoinOneGame) {
+    const TwoPlayerCase& c = GetParam();
     TmuxSession waiting, dialling;
     prepare(waiting);
     prepare(dialling);
     writeFile(dialling.dir + "/modem.num", "This machine\r\n127.0.0.1\r\n\r\n");
-    start(waiting);
-    start(dialling);
+    const std::string port = "KELV_PORT=" + std::to_string(c.port);
+    start(waiting, "chocolate-doom", port);
+    start(dialling, "chocolate-doom", port);
     Deadline deadline(60);
     ASSERT_TRUE(waiting.waitFor(menuWaiting, deadline.secondsLeft())) << waiting.capture().all();
     ASSERT_TRUE(dialling.waitFor(menuWaiting, deadline.secondsLeft())) << dialling.capture().all();
 
-    // Two players, deathmatch 2.0, skill 4, a 5-minute limit, waiting for
-    // the call (the first-run modem mode).
-    waiting.keys("t a 4 F6 5 Enter F2");
+    // Waiting for the call is the first-run modem mode.
+    waiting.keys(std::string("t ") + c.keys + " F2");
     // The engine says this once its server is up, and waits for the other
     // side.
     ASSERT_TRUE(waiting.waitFor(
         [&](const PaneScreen&) { return contains(terminalHistory(waiting), "D_InitNetGame: Connected to local server"); },
         deadline.secondsLeft()))
         << terminalHistory(waiting);
-    EXPECT_TRUE(udpPortInUse(2342));
+    EXPECT_TRUE(udpPortInUse(c.port));
     // Two players, cooperative, skill 1, dialling the phone list's entry.
     dialling.keys("t d Enter F2");
 
     ASSERT_TRUE(waiting.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(waiting);
     ASSERT_TRUE(dialling.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(dialling);
 
-    EXPECT_EQ(waiting.record("kelv.drf"),
-              std::string("-WARP 1\r\n-SKILL 4\r\n-ALTDEATH\r\n-DEATHMATCH\r\n-TIMER 5\r\n-COM1\r\n-ANSWER\r\n") +
-                  kelvPrm);
+    EXPECT_EQ(waiting.record("kelv.drf"), std::string("-WARP 1\r\n") + c.response + "-COM1\r\n-ANSWER\r\n" + kelvPrm);
     EXPECT_EQ(dialling.record("kelv.drf"), std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n") + kelvPrm);
     struct Side {
         TmuxSession& session;
@@ -349,11 +368,12 @@ TEST_F(NativeGames, TwoPlayersJoinOneGame) {
         ASSERT_TRUE(demo) << output;
         EXPECT_EQ(demo->skill, 3) << output;
         EXPECT_EQ(demo->map, 1);
-        EXPECT_EQ(demo->deathmatch, 2);
+        EXPECT_EQ(demo->deathmatch, c.deathmatch);
         EXPECT_EQ(demo->playersInGame, 2);
         EXPECT_EQ(demo->consolePlayer, side.player);
         EXPECT_TRUE(contains(output, "player " + std::to_string(side.player + 1) + " of 2 (2 nodes)")) << output;
-        EXPECT_TRUE(contains(output, "Levels will end after 5 minutes.")) << output;
+        if (*c.timer) EXPECT_TRUE(contains(output, c.timer)) << output;
+        else EXPECT_FALSE(contains(output, "Levels will end after")) << output;
     }
     for (TmuxSession* session : {&waiting, &dialling}) {
         session->keys("Escape");
@@ -361,6 +381,9 @@ TEST_F(NativeGames, TwoPlayersJoinOneGame) {
         EXPECT_EQ(session->exitCode(), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, NativeTwoPlayers, testing::ValuesIn(twoPlayerCases),
+                         [](const testing::TestParamInfo<TwoPlayerCase>& info) { return info.param.name; });
 
 // "Already connected" starts nothing, with one line saying why; a number
 // nobody answers ends with the engine's own message. The program goes on
