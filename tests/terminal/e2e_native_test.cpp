@@ -120,7 +120,8 @@ protected:
 
     // Runs the engine itself (not through the program) in the folder.
     void runEngineDirectly(const std::string& dir, const std::string& arguments) {
-        std::string command = "cd '" + dir + "' && HOME='" + dir + "/home' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+        std::string command = "cd '" + dir + "' && HOME='" + dir + "/home'" +
+                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                               engine + " -iwad doom2.wad -gameversion 1.666 " + arguments + " >fixture.log 2>&1";
         std::system(command.c_str());
     }
@@ -345,9 +346,10 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
     waiting.keys(std::string("t ") + c.keys + " F2");
     // The engine says this once its server is up, and waits for the other
     // side.
-    ASSERT_TRUE(waiting.waitFor(
-        [&](const PaneScreen&) { return contains(terminalHistory(waiting), "D_InitNetGame: Connected to local server"); },
-        deadline.secondsLeft()))
+    auto serverUp = [&](const PaneScreen&) {
+        return contains(terminalHistory(waiting), "D_InitNetGame: Connected to local server");
+    };
+    ASSERT_TRUE(waiting.waitFor(serverUp, deadline.secondsLeft()))
         << terminalHistory(waiting);
     EXPECT_TRUE(udpPortInUse(c.port));
     // Two players, cooperative, skill 1, dialling the phone list's entry.
@@ -357,7 +359,8 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
     ASSERT_TRUE(dialling.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(dialling);
 
     EXPECT_EQ(waiting.record("kelv.drf"), std::string("-WARP 1\r\n") + c.response + "-COM1\r\n-ANSWER\r\n" + kelvPrm);
-    EXPECT_EQ(dialling.record("kelv.drf"), std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n") + kelvPrm);
+    EXPECT_EQ(dialling.record("kelv.drf"),
+              std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n") + kelvPrm);
     struct Side {
         TmuxSession& session;
         int player;

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     if (line.find_first_not_of(" \t") == std::string::npos) return 0;
 
     char here[PATH_MAX];
-    if (!getcwd(here, sizeof here)) return say(std::string("the current folder cannot be read: ") + std::strerror(errno), statusProblem);
+    if (!getcwd(here, sizeof here))
+        return say(std::string("the current folder cannot be read: ") + std::strerror(errno), statusProblem);
     const std::string folder = here;
 
     EngineChoice engine = chooseEngine(std::getenv("KELV_ENGINE"), std::getenv("PATH"));
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
         std::string name = folderFileNamed(folder, command.responseFile), text;
         if (name.empty() || !readWhole(folder + "/" + name, text))
             return say("there is no " + command.responseFile + " in this folder", statusProblem);
-        EngineParameters parameters =
-            engineParameters(text, command.kind, port, [&](const std::string& dosName) { return folderFileNamed(folder, dosName); });
+        auto diskName = [&](const std::string& dosName) { return folderFileNamed(folder, dosName); };
+        EngineParameters parameters = engineParameters(text, command.kind, port, diskName);
         if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
         if (parameters.usesPort && !portValid)
             return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);

@@ -98,7 +98,8 @@ bool openSaveFolder(SaveFolder& saves, const std::string& gameFolder, std::strin
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelv-engine-saves.XXXXXX";
     if (!mkdtemp(pattern.data())) {
-        problem = reason("cannot make a folder for the engine's saved games in " + pattern.substr(0, pattern.rfind('/')));
+        std::string parent = pattern.substr(0, pattern.rfind('/'));
+        problem = reason("cannot make a folder for the engine's saved games in " + parent);
         return false;
     }
     saves.path = pattern;

@@ -73,8 +73,8 @@ TEST(EngineMissing, NamesThePackageToInstall) {
         const std::string engine = setting.value_or("chocolate-doom");
         EngineFixture fixture;
         fixture.launch("doom2.exe", "-WARP 1\r\n-SKILL 1\r\n");
-        ToolRun run = runTool({"unshare", "-m", "--", "sh", "-c", "mount -t tmpfs none /usr/games && exec \"$0\" \"$@\"",
-                               kelvEngine().string(), "/C", "~kelv~.bat"},
+        const char* hidden = "mount -t tmpfs none /usr/games && exec \"$0\" \"$@\"";
+        ToolRun run = runTool({"unshare", "-m", "--", "sh", "-c", hidden, kelvEngine().string(), "/C", "~kelv~.bat"},
                               fixture.game, {{"KELV_ENGINE", setting}, {"PATH", "/usr/bin:/bin"}});
         EXPECT_EQ(run.status, 127);
         EXPECT_EQ(run.err, "kelv-engine: " + engine + " is not installed: apt-get install " + engine + "\n");
