@@ -54,6 +54,14 @@ int statusOf(int waitStatus) {
     return -1;
 }
 
+int waitForEnd(pid_t engine) {
+    int waitStatus = 0;
+    pid_t done;
+    do done = waitpid(engine, &waitStatus, 0);
+    while (done < 0 && errno == EINTR);
+    return done == engine ? statusOf(waitStatus) : -1;
+}
+
 }  // namespace
 
 EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves) {
@@ -90,17 +98,15 @@ EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, Sav
     if (failed != 0) {
         end.problem = std::string("cannot start ") + argv[0] + ": " + std::strerror(failed);
     } else if (signals < 0) {
-        int waitStatus = 0;
-        pid_t done;
-        do done = waitpid(engine, &waitStatus, 0);
-        while (done < 0 && errno == EINTR);
-        if (done == engine) end.status = statusOf(waitStatus);
+        end.status = waitForEnd(engine);
     } else {
         bool running = true;
         while (running) {
             pollfd waits[2] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}};
-            int ready = poll(waits, watch >= 0 ? 2 : 1, -1);
-            if (ready < 0 && errno != EINTR) break;
+            if (poll(waits, watch >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+                end.status = waitForEnd(engine);
+                break;
+            }
             if (watch >= 0 && (waits[1].revents & POLLIN)) takeSaveEvents(watch, saves);
             signalfd_siginfo info;
             while (read(signals, &info, sizeof info) == sizeof info) {
