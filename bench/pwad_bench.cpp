@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/boot.h"
 #include "choosers/pwad.h"
 #include "platform/backend.h"
 #include "platform/dosfiles.h"
@@ -112,10 +112,7 @@ int main() {
     }
 
     ScriptedBackend scripted;
-    platformResetState();
-    resetProgramState();
-    dosSetDirectory(dir);
-    backend = &scripted;
+    powerOn(scripted, dir, false);
 
     double bestRead = 1e9, bestTag = 1e9;
     int result = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
+#include "platform/display/pacing.h"
 #include "platform/keyboard.h"
 
 MouseState mouse;
@@ -69,7 +69,7 @@ void mouseInterrupt(MouseRegisters& r) {
         --mouse.hideCounter;
         break;
     case 3:
-        while (!takeMouseChanges()) backend->waitForInput();
+        while (!takeMouseChanges()) displayWaitForInput();
         r.cx = mouse.x;
         r.dx = mouse.y;
         r.bx = mouse.buttons;

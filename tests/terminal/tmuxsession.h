@@ -12,6 +12,9 @@
 struct PaneCell {
     std::string glyph;
     std::string foreground, background;
+    // False for a cell past the end of what tmux reported on its line: a
+    // blank whose colours tmux does not say (erased to the line's end).
+    bool reported = true;
 };
 
 struct PaneScreen {
