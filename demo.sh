@@ -15,11 +15,6 @@ fi
 
 sh tools/install-deps.sh || exit 1
 
-if [ ! -f app/main_terminal.cpp ] || ! compgen -G 'platform/terminal/*.cpp' >/dev/null; then
-    echo "demo.sh: this tree has no terminal program yet (app/main_terminal.cpp, platform/terminal/)" >&2
-    exit 1
-fi
-
 generator=()
 [ -f build/CMakeCache.txt ] || generator=(-G Ninja)
 cmake -S . -B build ${generator[@]+"${generator[@]}"} >/dev/null || exit 1

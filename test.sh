@@ -3,6 +3,8 @@
 #   build/       the normal build, every test
 #   build-asan/  AddressSanitizer + UBSan (clang when there is one), every test
 #   build-fuzz/  the fuzz targets (fuzz_*, clang only), each run for a while
+#   the package  as root: the Debian package built from build/ and installed,
+#                the installed kelv started from PATH in tmux, man kelv
 # Missing tools are installed first (tools/install-deps.sh). Prints
 # "N passed, N failed" last and exits non-zero when anything failed.
 #
@@ -143,12 +145,134 @@ runFuzzers() {
     done
 }
 
+# Waits up to $2 seconds until the pane of tmux's server $1 shows the text $3.
+paneShows() {
+    local socket=$1 seconds=$2 text=$3 tries
+    for ((tries = seconds * 5; tries > 0; tries--)); do
+        tmux -S "$socket" -f /dev/null capture-pane -p -t kelv 2>/dev/null | grep -qF -- "$text" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# The installed program, started from PATH in a terminal in a demo game
+# folder, reaches its menu and quits as a user quits it.
+installedProgramRuns() {
+    local work=$1 socket=$1/tmux.socket tools=$2 result=1 tries
+    "$tools/make_demo" "$work/demo" "$tools/standin.com" >/dev/null || return 1
+    {
+        printf 'cd %q || exit 1\n' "$work/demo"
+        printf 'env -u COMSPEC -u KELV_BRIDGE KELV_AUDIO_DEVICE=hw:99 kelv 2>%q\n' "$work/stderr.txt"
+        printf 'echo $? >%q\n' "$work/exit.code"
+        printf 'exec sleep 600\n'
+    } >"$work/run.sh"
+    tmux -S "$socket" -f /dev/null new-session -d -s kelv -x 80 -y 25 "sh $work/run.sh" || return 1
+    if paneShows "$socket" 60 "Morvane 2 for DOOM 2 v1.666"; then
+        tmux -S "$socket" -f /dev/null send-keys -t kelv Escape
+        if paneShows "$socket" 30 "(key for DOS)"; then
+            tmux -S "$socket" -f /dev/null send-keys -t kelv Enter
+            for ((tries = 150; tries > 0; tries--)); do
+                [ -s "$work/exit.code" ] && break
+                sleep 0.2
+            done
+            [ "$(cat "$work/exit.code" 2>/dev/null)" = 0 ] && result=0
+        fi
+    fi
+    if [ "$result" != 0 ]; then
+        tmux -S "$socket" -f /dev/null capture-pane -p -t kelv
+        cat "$work/stderr.txt" 2>/dev/null
+    fi
+    tmux -S "$socket" -f /dev/null kill-server 2>/dev/null
+    return "$result"
+}
+
+# The Debian package: built from build/, installed on this machine, the
+# installed kelv run from PATH, and its manual page. Only root installs
+# packages; otherwise the step is skipped and counts neither way. A package
+# that was not installed before is removed again afterwards.
+packageSteps() {
+    if [ "$(id -u)" != 0 ]; then
+        echo "=== package: skipped: building and installing the Debian package needs root"
+        return
+    fi
+    if ! command -v dpkg >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        echo "=== package: skipped: this system has no dpkg and apt-get"
+        return
+    fi
+    if [ ! -x build/kelv ]; then
+        echo "=== package: skipped: build/ has no program to package"
+        return
+    fi
+    echo "=== package: cpack -G DEB"
+    rm -f build/morvane2_*.deb
+    local deb
+    (cd build && cpack -G DEB)
+    deb=$(find build -maxdepth 1 -name 'morvane2_*.deb' | head -n 1)
+    if [ -z "$deb" ]; then
+        failedStep "package: cpack built no package"
+        return
+    fi
+    if dpkg-deb -f "$deb" Depends | grep -q 'libc6' && [ "$(dpkg-deb -f "$deb" Recommends)" = dosbox ]; then
+        passed=$((passed + 1))
+    else
+        dpkg-deb -I "$deb"
+        failedStep "package: its dependencies are not the ones it needs"
+    fi
+
+    local before=0
+    dpkg-query -W -f='${Status}' morvane2 2>/dev/null | grep -q 'ok installed' && before=1
+    echo "=== package: apt-get install ./$deb"
+    if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        -o DPkg::Lock::Timeout=300 "./$deb"; then
+        failedStep "package: apt-get could not install $deb"
+        return
+    fi
+    passed=$((passed + 1))
+
+    local installed work
+    installed=$(dpkg -L morvane2 | grep '/bin/kelv$' | head -n 1)
+    echo "=== package: $installed from PATH in tmux"
+    if [ "$(command -v kelv)" != "$installed" ]; then
+        failedStep "package: kelv on PATH is $(command -v kelv), not the package's $installed"
+    else
+        work=$(mktemp -d /tmp/kelv-package.XXXXXX)
+        if installedProgramRuns "$work" "$(dirname "$(dpkg -L morvane2 | grep '/make_demo$' | head -n 1)")"; then
+            passed=$((passed + 1))
+        else
+            failedStep "package: the installed kelv did not reach its menu and quit"
+        fi
+        rm -rf "$work"
+    fi
+
+    echo "=== package: man kelv"
+    local page
+    page=$(MANPAGER=cat MANWIDTH=80 man kelv 2>&1)
+    if [ "$(man -w kelv 2>/dev/null)" = /usr/share/man/man1/kelv.1.gz ] &&
+        grep -q '^KELV(1)' <<<"$page" && grep -q 'KELV_ENGINE' <<<"$page"; then
+        passed=$((passed + 1))
+    else
+        printf '%s\n' "$page" | head -n 20
+        failedStep "package: man kelv does not show the page"
+    fi
+
+    if [ "$before" = 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 morvane2 >/dev/null ||
+            echo "=== package: could not remove morvane2 again"
+    fi
+}
+
 asanCompiler=
 command -v clang++ >/dev/null 2>&1 && asanCompiler=clang++
 
 testTree build "" ""
 testTree build-asan "$asanCompiler" "-DKELV_SANITIZE=ON"
 runFuzzers
+# Developers who share a machine take turns with the installed package.
+if [ "$(id -u)" = 0 ] && command -v flock >/dev/null 2>&1; then
+    exec 9>/var/lock/morvane2-package.lock
+    flock 9
+fi
+packageSteps
 
 echo
 for failure in ${failures[@]+"${failures[@]}"}; do

@@ -2,7 +2,7 @@
 // by a script file, reporting what it did.
 //
 //   kelv_scripted --dir DIR --script FILE [--report FILE] [--run-children]
-//                 [--screen-fill] [--cursor-row N] -- [program arguments]
+//                 -- [program arguments]
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
-#include "platform/backend.h"
+#include "app/boot.h"
 #include "platform/dac.h"
-#include "platform/dosfiles.h"
-#include "platform/environment.h"
-#include "platform/process.h"
 #include "platform/scripted/scripted_backend.h"
 
 static std::string readWhole(const std::string& path) {
@@ -47,7 +43,7 @@ static void writeScreen(std::ostream& out, const uint8_t cells[screenRows][scree
 int main(int argc, char** argv) {
     std::string directory = ".", scriptPath, reportPath;
     bool runChildren = false;
-    std::vector<char*> programArgs = {const_cast<char*>("KELV")};
+    std::vector<std::string> programArgs;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
@@ -69,20 +65,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    platformResetState();
-    resetProgramState();
-    environmentFromHost();
-    dosSetDirectory(directory);
     ScriptedBackend scripted;
     scripted.steps = parsed.steps;
     scripted.runChildrenForReal = runChildren;
-    backend = &scripted;
-
     int code = -1;
     try {
-        kelvMain(static_cast<int>(programArgs.size()), programArgs.data());
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
+        code = bootProgram(scripted, {directory, true, programArgs});
     } catch (const ScriptEnded&) {
         std::fprintf(stderr, "kelv_scripted: the script ran out while the program waited for input\n");
     }
@@ -110,7 +98,6 @@ int main(int argc, char** argv) {
         out << "final-screen\n";
         writeScreen(out, console.cells);
     }
-    backend = nullptr;
     if (scripted.scriptRanOut) return 3;
     return code < 0 ? 4 : code;
 }

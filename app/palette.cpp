@@ -11,12 +11,9 @@ const PaletteEntry menuPalette[16] = {
     {30, 30, 30}, {0, 0, 63},  {53, 43, 0}, {0, 63, 63},  {63, 0, 0},  {63, 0, 63},  {63, 63, 0},  {63, 63, 63},
 };
 
-// Text colours 0-7 show DAC registers 0-7, colours 8-15 registers 56-63.
-static int registerOfColour(int colour) { return colour < 8 ? colour : colour + 48; }
-
 void readPalette(PaletteEntry table[16]) {
     for (int colour = 0; colour < 16; ++colour) {
-        portWrite(0x3C7, registerOfColour(colour));
+        portWrite(0x3C7, dacRegisterOfColour(colour));
         table[colour].red = static_cast<int16_t>(portRead(0x3C9));
         table[colour].green = static_cast<int16_t>(portRead(0x3C9));
         table[colour].blue = static_cast<int16_t>(portRead(0x3C9));
@@ -31,7 +28,7 @@ void setDacColour(int dacRegister, const PaletteEntry& colour) {
 }
 
 static void writeTable(const PaletteEntry table[16]) {
-    for (int colour = 0; colour < 16; ++colour) setDacColour(registerOfColour(colour), table[colour]);
+    for (int colour = 0; colour < 16; ++colour) setDacColour(dacRegisterOfColour(colour), table[colour]);
 }
 
 void setMenuPalette() { writeTable(menuPalette); }
@@ -47,7 +44,7 @@ void fadeToBlack() {
             if (entry.red > 0) --entry.red;
             if (entry.green > 0) --entry.green;
             if (entry.blue > 0) --entry.blue;
-            setDacColour(registerOfColour(colour), entry);
+            setDacColour(dacRegisterOfColour(colour), entry);
             delayMs(1);
         }
     }

@@ -7,6 +7,9 @@ constexpr int wadListSize = 30;
 struct WadEntry {
     char name[13];   // 8.3 name and a terminating zero
     uint8_t tagged;  // 1 when the file is to be loaded
+    // What its tag added to each counter of levelUse, so that the tag can be
+    // taken back when the file has gone from its place in the list.
+    int16_t levelsCounted[32];
 };
 
 extern char saveSlotTitles[7][25];  // row 0 "[none]", rows 1-6 slots 0-5

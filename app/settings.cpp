@@ -1,99 +1,122 @@
 #include "app/settings.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "platform/dosfiles.h"
 
 Settings settings;
 
 static const char settingsFileName[] = "kelv.dat";
+constexpr int settingsFileSize = 20;
 constexpr int block1Size = 6;
 constexpr int block2Size = 14;
 
-// The file is the record's bytes: little-endian, 16-bit fields unaligned
-// where they fall.
-static void recordToBytes(const Settings& s, uint8_t out[20]) {
-    auto put16 = [&](int at, int16_t v) {
-        out[at] = static_cast<uint8_t>(v & 0xFF);
-        out[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-    };
-    put16(0, s.twoPlayer);
-    put16(2, s.monstersOn);
-    put16(4, s.playerNumber);
-    out[6] = static_cast<uint8_t>(s.skill);
-    out[7] = static_cast<uint8_t>(s.gameType);
-    out[8] = static_cast<uint8_t>(s.monsterMode);
-    out[9] = static_cast<uint8_t>(s.warpLevel);
-    out[10] = static_cast<uint8_t>(s.comPort);
-    out[11] = static_cast<uint8_t>(s.fast);
-    out[12] = static_cast<uint8_t>(s.modemMode);
-    put16(13, s.timer);
-    put16(15, s.turbo);
-    out[17] = static_cast<uint8_t>(s.joystick);
-    out[18] = static_cast<uint8_t>(s.music);
-    out[19] = static_cast<uint8_t>(s.sound);
+namespace {
+
+// One field of the record: where it lies in kelv.dat (little-endian, 16-bit
+// fields unaligned where they fall), the values the menu can give it, and
+// its default. A missing file sets the default only where
+// `defaultWhenMissing` says so; a value of a damaged file outside the range
+// always takes it.
+struct SettingsField {
+    int offset;
+    int width;  // bytes, 1 or 2
+    int8_t Settings::*narrow;
+    int16_t Settings::*wide;
+    int low, high;
+    int defaultValue;
+    bool defaultWhenMissing;
+};
+
+constexpr SettingsField oneByte(int offset, int8_t Settings::*member, int low, int high, int defaultValue,
+                                bool defaultWhenMissing) {
+    return {offset, 1, member, nullptr, low, high, defaultValue, defaultWhenMissing};
 }
 
-static void bytesToRecord(const uint8_t in[20], Settings& s) {
-    auto get16 = [&](int at) { return static_cast<int16_t>(in[at] | (in[at + 1] << 8)); };
-    s.twoPlayer = get16(0);
-    s.monstersOn = get16(2);
-    s.playerNumber = get16(4);
-    s.skill = static_cast<int8_t>(in[6]);
-    s.gameType = static_cast<int8_t>(in[7]);
-    s.monsterMode = static_cast<int8_t>(in[8]);
-    s.warpLevel = static_cast<int8_t>(in[9]);
-    s.comPort = static_cast<int8_t>(in[10]);
-    s.fast = static_cast<int8_t>(in[11]);
-    s.modemMode = static_cast<int8_t>(in[12]);
-    s.timer = get16(13);
-    s.turbo = get16(15);
-    s.joystick = static_cast<int8_t>(in[17]);
-    s.music = static_cast<int8_t>(in[18]);
-    s.sound = static_cast<int8_t>(in[19]);
+constexpr SettingsField twoBytes(int offset, int16_t Settings::*member, int low, int high, int defaultValue,
+                                 bool defaultWhenMissing) {
+    return {offset, 2, nullptr, member, low, high, defaultValue, defaultWhenMissing};
 }
 
 // The menu derives field numbers and table indexes from these values, so a
-// damaged file must not bring in one the menu could never produce: such a
-// field takes its default instead.
-static void replaceOutOfRange(Settings& s) {
-    auto keep = [](auto& field, int low, int high, int fallback) {
-        if (field < low || field > high) field = static_cast<std::remove_reference_t<decltype(field)>>(fallback);
-    };
-    keep(s.twoPlayer, 0, 1, 0);
-    keep(s.monstersOn, 0, 1, 1);
-    keep(s.skill, 0, 4, 0);
-    keep(s.gameType, 0, 2, 0);
-    keep(s.monsterMode, 0, 2, 0);
-    keep(s.warpLevel, 0, 33, 0);
-    keep(s.comPort, 0, 3, 0);
-    keep(s.fast, 0, 1, 0);
-    keep(s.modemMode, 0, 2, 0);
-    keep(s.timer, 0, 99, 0);
-    keep(s.turbo, 0, 250, 0);
-    keep(s.joystick, 0, 1, 1);
-    keep(s.music, 0, 1, 1);
-    keep(s.sound, 0, 1, 1);
+// damaged file must not bring in one the menu could never produce.
+// comPort, timer and turbo keep what memory holds when the file is missing;
+// playerNumber is written as it stands and set to 0 by every load.
+constexpr SettingsField settingsFields[] = {
+    twoBytes(0, &Settings::twoPlayer, 0, 1, 0, true),
+    twoBytes(2, &Settings::monstersOn, 0, 1, 1, true),
+    twoBytes(4, &Settings::playerNumber, 0, 4, 0, false),
+    oneByte(6, &Settings::skill, 0, 4, 0, true),
+    oneByte(7, &Settings::gameType, 0, 2, 0, true),
+    oneByte(8, &Settings::monsterMode, 0, 2, 0, true),
+    oneByte(9, &Settings::warpLevel, 0, 33, 0, true),
+    oneByte(10, &Settings::comPort, 0, 3, 0, false),
+    oneByte(11, &Settings::fast, 0, 1, 0, true),
+    oneByte(12, &Settings::modemMode, 0, 2, 0, true),
+    twoBytes(13, &Settings::timer, 0, 99, 0, false),
+    twoBytes(15, &Settings::turbo, 0, 250, 0, false),
+    oneByte(17, &Settings::joystick, 0, 1, 1, true),
+    oneByte(18, &Settings::music, 0, 1, 1, true),
+    oneByte(19, &Settings::sound, 0, 1, 1, true),
+};
+
+// The fields lie one after the other and fill the file.
+constexpr bool fieldsFillTheFile() {
+    int next = 0;
+    for (const SettingsField& field : settingsFields) {
+        if (field.offset != next) return false;
+        next += field.width;
+    }
+    return next == settingsFileSize;
 }
+static_assert(fieldsFillTheFile(), "kelv.dat is the record's 20 bytes");
+
+int fieldValue(const Settings& s, const SettingsField& field) {
+    return field.width == 1 ? s.*field.narrow : s.*field.wide;
+}
+
+void setFieldValue(Settings& s, const SettingsField& field, int value) {
+    if (field.width == 1) s.*field.narrow = static_cast<int8_t>(value);
+    else s.*field.wide = static_cast<int16_t>(value);
+}
+
+void recordToBytes(const Settings& s, uint8_t out[settingsFileSize]) {
+    for (const SettingsField& field : settingsFields) {
+        auto value = static_cast<uint16_t>(fieldValue(s, field));
+        out[field.offset] = static_cast<uint8_t>(value & 0xFF);
+        if (field.width == 2) out[field.offset + 1] = static_cast<uint8_t>(value >> 8);
+    }
+}
+
+void bytesToRecord(const uint8_t in[settingsFileSize], Settings& s) {
+    for (const SettingsField& field : settingsFields) {
+        int value = field.width == 1 ? static_cast<int8_t>(in[field.offset])
+                                     : static_cast<int16_t>(in[field.offset] | in[field.offset + 1] << 8);
+        setFieldValue(s, field, value);
+    }
+}
+
+void replaceOutOfRange(Settings& s) {
+    for (const SettingsField& field : settingsFields) {
+        int value = fieldValue(s, field);
+        if (value < field.low || value > field.high) setFieldValue(s, field, field.defaultValue);
+    }
+}
+
+void applyMissingFileDefaults(Settings& s) {
+    for (const SettingsField& field : settingsFields)
+        if (field.defaultWhenMissing) setFieldValue(s, field, field.defaultValue);
+}
+
+}  // namespace
 
 void loadSettings() {
     if (!dosExists(settingsFileName)) {
-        settings.twoPlayer = 0;
-        settings.monstersOn = 1;
-        settings.skill = 0;
-        settings.gameType = 0;
-        settings.monsterMode = 0;
-        settings.warpLevel = 0;
-        settings.fast = 0;
-        settings.modemMode = 0;
-        settings.joystick = 1;
-        settings.music = 1;
-        settings.sound = 1;
+        applyMissingFileDefaults(settings);
     } else if (DosFile* file = dosOpen(settingsFileName, "rb")) {
         // A short file sets only the bytes it covers, as a read into the
         // record in memory would.
-        uint8_t bytes[20];
+        uint8_t bytes[settingsFileSize];
         recordToBytes(settings, bytes);
         size_t got = dosRead(file, bytes, block1Size);
         if (got == block1Size) dosRead(file, bytes + block1Size, block2Size);
@@ -104,12 +127,14 @@ void loadSettings() {
     settings.playerNumber = 0;
 }
 
-void saveSettings() {
-    DosFile* file = dosOpen(settingsFileName, "wb");
-    if (!file) return;
-    uint8_t bytes[20];
+// The old file stays as it was unless all 20 new bytes reached the disk: a
+// full disk must not cost the user the settings saved before.
+bool saveSettings() {
+    DosFile* file = dosCreateReplacing(settingsFileName, "wb");
+    if (!file) return false;
+    uint8_t bytes[settingsFileSize];
     recordToBytes(settings, bytes);
     dosWrite(file, bytes, block1Size);
     dosWrite(file, bytes + block1Size, block2Size);
-    dosClose(file);
+    return dosClose(file);
 }

@@ -26,4 +26,6 @@ struct Settings {
 extern Settings settings;
 
 void loadSettings();
-void saveSettings();
+// True when kelv.dat now holds the record; when it could not be written
+// whole, the file stays as it was (nothing is reported).
+bool saveSettings();

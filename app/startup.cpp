@@ -17,6 +17,7 @@
 #include "platform/stdout.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/screenrect.h"
 #include "ui/speaker.h"
 
 char netDriverName[13];
@@ -54,6 +55,8 @@ void resetProgramState() {
     std::memset(savedPalette, 0, sizeof savedPalette);
     std::memset(levelUse, 0, sizeof levelUse);
     std::memset(phoneList, 0, sizeof phoneList);
+    // Every dialog opens over the main menu.
+    dialogBackdrop = drawMainMenu;
 }
 
 static void readCommandLine(int argc, char** argv) {

@@ -5,28 +5,24 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/startup.h"
+#include "app/boot.h"
 #include "platform/backend.h"
-#include "platform/dac.h"
-#include "platform/dosfiles.h"
-#include "platform/mouse.h"
+#include "platform/display/frame.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/scripted/script.h"
 #include "platform/stdout.h"
 
 namespace {
 
-constexpr int frameMs = 16;
-
+// Sees what the terminal backend would be given, on a virtual clock: the
+// display layer decides when a frame is taken, as it does for the terminal.
 struct RecordingBackend final : Backend {
     ColourDepth depth;
     std::vector<ScriptStep> steps;
     size_t next = 0;
     std::vector<RecordedPhase>* phases;
     int64_t clock = 0;
-    int64_t lastFrameAt = -frameMs;
-    uint64_t consoleVersion = ~0ull, dacVersion = ~0ull;
-    int pointer = -2;
     bool startUpTextSeen = false;
     bool failed = false;
 
@@ -34,33 +30,27 @@ struct RecordingBackend final : Backend {
         if (phases->empty() || phases->back().name != name) phases->push_back({name, {}, {}});
     }
 
-    void snapshot() {
-        int cell = mouse.present && mouse.hideCounter == 0 ? (mouse.y / 8) * 80 + mouse.x / 8 : -1;
-        if (console.version == consoleVersion && dac.version == dacVersion && cell == pointer) return;
-        consoleVersion = console.version;
-        dacVersion = dac.version;
-        pointer = cell;
+    void present(bool) override {
         if (!stdoutSinceClear().empty()) startUpTextSeen = true;
         if (phases->back().name == "fade" && startUpTextSeen && stdoutSinceClear().empty())
             phase("first menu paint");
+        ScreenFrame shot;
+        takeScreenFrame(shot);
         phases->back().frames.emplace_back();
-        buildFrame(depth, phases->back().frames.back());
+        buildFrame(shot, depth, phases->back().frames.back());
         Frame plain = phases->back().frames.back();
         uint32_t colours[16];
-        textColours(depth, colours);
+        textColours(shot, depth, colours);
         for (int r = 0; r < screenRows; r++)
             for (int c = 0; c < screenColumns; c++) {
-                uint8_t attribute = console.cells[r][c][1];
-                if (r * screenColumns + c == cell) attribute ^= 0x77;
+                uint8_t attribute = shot.cells[r][c][1];
                 plain.cells[r][c].foreground = colours[attribute & 0x0F];
                 plain.cells[r][c].background = colours[(attribute >> 4) & 0x07];
             }
         phases->back().plainFrames.push_back(plain);
-        lastFrameAt = clock;
     }
 
     void waitForInput() override {
-        snapshot();
         while (next < steps.size() && steps[next].kind == ScriptStep::checkpoint) phase(steps[next++].name);
         if (next >= steps.size()) {
             std::fprintf(stderr, "bench: the script ran out while the program waited for input\n");
@@ -69,11 +59,9 @@ struct RecordingBackend final : Backend {
             exitProgram(3);
         }
         inputPush(steps[next++].event);
+        while (next < steps.size() && steps[next].together) inputPush(steps[next++].event);
     }
-    void delay(int milliseconds) override {
-        clock += milliseconds;
-        if (clock - lastFrameAt >= frameMs) snapshot();
-    }
+    void waitUntil(int64_t untilMs) override { clock = untilMs > clock ? untilMs : clock; }
     int64_t nowMs() override { return clock; }
     long secondsOfDay() override { return 12 * 3600; }
     void stdoutWritten(const char*, int) override {}
@@ -95,23 +83,13 @@ bool recordRun(const std::string& script, ColourDepth depth, std::vector<Recorde
     std::string dir = mkdtemp(pattern);
     for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) std::ofstream(dir + "/" + name) << "x";
 
-    platformResetState();
-    resetProgramState();
-    dosSetDirectory(dir);
     RecordingBackend recorder;
     recorder.depth = depth;
     recorder.steps = parsed.steps;
     recorder.phases = &phases;
     phases.clear();
     recorder.phase("fade");
-    backend = &recorder;
-    char name[] = "KELV";
-    char* argv[] = {name, nullptr};
-    try {
-        kelvMain(1, argv);
-    } catch (const ProgramExit&) {
-    }
-    backend = nullptr;
+    bootProgram(recorder, {dir, false, {}});
     std::system(("rm -rf '" + dir + "'").c_str());
     return !recorder.failed;
 }

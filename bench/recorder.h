@@ -1,7 +1,7 @@
 // Runs the whole program in process on a backend that records, in place
-// of a terminal, every frame the terminal backend would send: one at each
-// wait for input and at most one each 16 ms of pauses (on a virtual
-// clock). Frames are grouped by the phase of the run that made them.
+// of a terminal, every frame the terminal backend would be given (the
+// display layer's pacing, on a virtual clock). Frames are grouped by the
+// phase of the run that made them.
 #pragma once
 #include <string>
 #include <vector>

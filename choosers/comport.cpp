@@ -7,6 +7,7 @@
 #include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -15,24 +16,19 @@
 constexpr int portCount = 4;
 constexpr int firstRow = 6;
 
-void drawComLabel(int index, int highlighted) {
+void drawComLabel(int index, bool highlighted) {
     if (index < 0 || index >= portCount) return;
     consoleSetBackground(highlighted ? 7 : 1);
     drawMarkup(7, firstRow + index, comPortLabels[index], highlighted, 0);
 }
 
 void comChooserHit(int x, int y, int* index) {
-    int column = x / 8 + 1;
-    int r = y / 8 + 1 - firstRow;
+    PointerCell cell = cellUnderPointer(x, y);
+    int r = cell.row - firstRow;
     // The inside of the box: a click on its frame picks nothing.
-    if (r < 0 || r >= portCount || column < 6 || column > 11) return;
+    if (r < 0 || r >= portCount || cell.column < 6 || cell.column > 11) return;
     *index = r;
-    keyPushBack('\r');
-}
-
-static int comHitMap(int x, int y, void* context) {
-    comChooserHit(x, y, static_cast<int*>(context));
-    return 0;
+    keyPushBack(keyEnter);
 }
 
 void comPortChooser() {
@@ -43,28 +39,13 @@ void comPortChooser() {
     mouseHide();
     SavedRect rect = saveScreenRect(5, 5, 13, 11);
     drawBox(5, 5, 12, 10, 7, 1);
-    for (int i = 0; i < portCount; ++i) drawComLabel(i, 0);
-    drawComLabel(current, 1);
+    for (int i = 0; i < portCount; ++i) drawComLabel(i, false);
+    drawComLabel(current, true);
     mouseShow();
 
-    bool done = false;
-    while (!done) {
-        PolledKey key = pollKey(dialogPolling, comHitMap, &current);
-        if (key.code == 0) {
-            drawComLabel(current, 0);
-            current = wrappedIndex(current, key.scan, portCount);
-            drawComLabel(current, 1);
-        } else if (key.code == '\r') {
-            settings.comPort = static_cast<int8_t>(current);
-            done = true;
-        } else if (key.code == 27) {
-            done = true;
-        }
-    }
+    PickList ports{portCount, drawComLabel, wrappedIndex, comChooserHit};
+    if (pickFromList(ports, &current, {keyEnter, keyEscape}) == keyEnter)
+        settings.comPort = static_cast<int8_t>(current);
 
-    mouseHide();
-    consoleSetBackground(1);
-    restoreOrRepaint(&rect, 1);
-    redrawField(9);
-    mouseShow();
+    closeDialog(&rect, 1, [] { redrawField(fieldComPort); });
 }

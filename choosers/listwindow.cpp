@@ -1,7 +1,8 @@
 #include "choosers/listwindow.h"
 
-#include "choosers/wadtag.h"
 #include "platform/console.h"
+#include "platform/keys.h"
+#include "ui/mouse.h"
 
 void setListRowColours(bool bar) {
     consoleSetForeground(bar ? 0 : 7);
@@ -9,32 +10,62 @@ void setListRowColours(bool bar) {
 }
 
 int wrappedIndex(int index, int scan, int count) {
-    if (scan == 72) return (index + count - 1) % count;
-    if (scan == 80) return (index + 1) % count;
+    if (scan == scanUp) return (index + count - 1) % count;
+    if (scan == scanDown) return (index + 1) % count;
     return index;
+}
+
+int pickFromList(const PickList& list, int* current, std::initializer_list<int> closingKeys) {
+    // These lists read the scan code of an extended key from the keyboard:
+    // their hit maps push back ordinary keys only.
+    HitMap hitMap = [&](int x, int y) {
+        list.hit(x, y, current);
+        return 0;
+    };
+    for (;;) {
+        PolledKey key = pollKey(dialogPolling, hitMap);
+        if (key.code == keyExtended) {
+            list.drawEntry(*current, false);
+            *current = list.moved(*current, key.scan, list.count);
+            list.drawEntry(*current, true);
+            continue;
+        }
+        for (int closing : closingKeys)
+            if (key.code == closing) return key.code;
+    }
 }
 
 int shownRows(int count, int height) { return count < height ? count : height; }
 
-void moveListHighlight(ListWindow& list, int scan, void (*drawRow)(int row, int index, int highlighted), int left,
+void moveListHighlight(ListWindow& list, int scan, void (*drawRow)(int row, int index, bool highlighted), int left,
                        int top, int right, int bottom) {
     int lastRow = bottom - top;
     // The plain row sets the colours the line scrolled in is blank in.
-    drawRow(list.row, list.index, 0);
-    if (scan == 72) {
+    drawRow(list.row, list.index, false);
+    if (scan == scanUp) {
         if (list.row > 0) {
             --list.row;
             --list.index;
         } else if (list.index > 0) {
-            scrollList(0, left, top, right, bottom);
+            scrollList(scrollTextDown, left, top, right, bottom);
             --list.index;
         }
-    } else if (scan == 80 && list.index < list.count - 1) {
+    } else if (scan == scanDown && list.index < list.count - 1) {
         if (list.row < lastRow) ++list.row;
-        else scrollList(1, left, top, right, bottom);
+        else scrollList(scrollTextUp, left, top, right, bottom);
         ++list.index;
     }
-    drawRow(list.row, list.index, 1);
+    drawRow(list.row, list.index, true);
+}
+
+void scrollList(int direction, int left, int top, int right, int bottom) {
+    consoleSetWindow(left, top, right, bottom);
+    consoleMoveTo(1, 1);
+    if (direction == scrollTextDown)
+        consoleInsertLine();
+    else
+        consoleDeleteLine();
+    consoleWholeScreen();
 }
 
 void drawScrollBar(int column, int top, int bottom, bool bright) {

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/markup.h"
 #include "ui/message.h"
 #include "ui/mouse.h"
@@ -59,35 +60,31 @@ static void writePhoneRow(int row, int index) {
     consolePrintf(" %-20.19s - %-20.19s ", phoneList[index].name, phoneList[index].number);
 }
 
-void drawPhoneRow(int row, int index, int highlighted) {
+void drawPhoneRow(int row, int index, bool highlighted) {
     mouseHide();
-    setListRowColours(highlighted != 0);
+    setListRowColours(highlighted);
     writePhoneRow(row, index);
     mouseShow();
 }
 
 int phoneChooserHit(int x, int y, int* row, int* index, int count) {
-    int column = x / 8 + 1;
-    int r = y / 8 + 1 - listTop;
-    int key = 0;
-    int code = 1;
+    PointerCell cell = cellUnderPointer(x, y);
+    int column = cell.column;
+    int r = cell.row - listTop;
+    int key = keyExtended;
+    int code = noScanCode;
     if (column >= 7 && column <= 51 && r >= 0 && r < shownRows(count, listRows)) {
-        drawPhoneRow(*row, *index, 0);
+        drawPhoneRow(*row, *index, false);
         *index += r - *row;
         *row = r;
-        key = 13;
+        key = keyEnter;
     } else if (column == 53 && r == 0) {
-        code = 72;
+        code = scanUp;
     } else if (column == 53 && r == listRows - 1) {
-        code = 80;
+        code = scanDown;
     }
     keyPushBack(key);
     return code;
-}
-
-static int phoneChooserHitMap(int x, int y, void* context) {
-    auto* chooser = static_cast<ListWindow*>(context);
-    return phoneChooserHit(x, y, &chooser->row, &chooser->index, chooser->count);
 }
 
 void phoneChooser(int count) {
@@ -101,22 +98,22 @@ void phoneChooser(int count) {
     consoleSetBackground(1);
     for (int r = 0; r < shownRows(count, listRows); ++r) writePhoneRow(r, r);
     ListWindow chooser{0, 0, count};
-    drawPhoneRow(0, 0, 1);
+    drawPhoneRow(0, 0, true);
     mouseShow();
 
     for (bool closing = false; !closing;) {
-        PolledKey key = pollKey(dialogPolling, phoneChooserHitMap, &chooser);
-        if (key.code != 0) {
+        PolledKey key = pollKey(dialogPolling, [&](int x, int y) {
+            return phoneChooserHit(x, y, &chooser.row, &chooser.index, chooser.count);
+        });
+        if (key.code != keyExtended) {
             int code = keyUpper(key.code);
-            if (code == 13) std::snprintf(dialNumber, sizeof dialNumber, "%.19s", phoneList[chooser.index].number);
-            closing = code == 13 || code == 27;
+            if (code == keyEnter)
+                std::snprintf(dialNumber, sizeof dialNumber, "%.19s", phoneList[chooser.index].number);
+            closing = code == keyEnter || code == keyEscape;
             continue;
         }
         moveListHighlight(chooser, key.scan, drawPhoneRow, 6, listTop, 52, listTop + listRows - 1);
     }
 
-    mouseHide();
-    consoleSetBackground(1);
-    restoreOrRepaint(&rect, 1);
-    mouseShow();
+    closeDialog(&rect, 1);
 }

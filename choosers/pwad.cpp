@@ -1,7 +1,9 @@
 #include "choosers/pwad.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
@@ -14,63 +16,110 @@ static_assert(sizeof(WadDirEntry) == 16, "a directory entry is read as it lies i
 
 int16_t levelUse[32];
 
-// The read buffers for every file; nothing else of a file is kept.
-static WadHeader header;
-static WadDirEntry entry;
+namespace {
 
 // WAD numbers are little-endian whatever the host is.
-static int32_t fromLittleEndian(int32_t stored) {
-    uint8_t b[4];
-    std::memcpy(b, &stored, 4);
+int32_t littleEndian32(const uint8_t* b) {
     return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
 }
 
-// The level (1 to 32) a lump replaces, 0 for any other lump. The name must
-// be "MAPnn" and a NUL; the comparison never looks past the 8 name bytes.
-static int levelOfLump(const char lumpName[8]) {
-    for (int n = 1; n <= 32; ++n) {
-        char mapName[8];
-        std::snprintf(mapName, sizeof mapName, "MAP%02d", n);
-        if (std::strncmp(lumpName, mapName, 8) == 0) return n;
-    }
-    return 0;
+// The level (1 to 32) a lump replaces, 0 for any other lump: "MAP", two
+// digits of 01 to 32, then a NUL. Matched byte by byte, as a directory may
+// hold millions of entries.
+int levelOfLump(const uint8_t* name) {
+    if (name[0] != 'M' || name[1] != 'A' || name[2] != 'P' || name[5] != 0) return 0;
+    if (name[3] < '0' || name[3] > '9' || name[4] < '0' || name[4] > '9') return 0;
+    int n = (name[3] - '0') * 10 + (name[4] - '0');
+    return n >= 1 && n <= 32 ? n : 0;
 }
 
-// A counter stops at the top of its range rather than wrap below 0.
-static void countLevel(int level, int adding) {
-    int16_t& use = levelUse[level - 1];
-    if (adding == 1) {
-        if (use < INT16_MAX) ++use;
+constexpr size_t entrySize = sizeof(WadDirEntry);
+constexpr size_t blockEntries = 4096;
+
+// The directory is read in blocks of this many entries, the one buffer for
+// every file.
+uint8_t block[blockEntries * entrySize];
+
+struct MemoryFile {
+    const uint8_t* bytes;
+    size_t size;
+};
+
+size_t readMemory(void* file, int64_t offset, void* buffer, size_t bytes) {
+    const auto* memory = static_cast<const MemoryFile*>(file);
+    if (offset < 0 || static_cast<uint64_t>(offset) >= memory->size) return 0;
+    size_t got = std::min(bytes, memory->size - static_cast<size_t>(offset));
+    std::memcpy(buffer, memory->bytes + offset, got);
+    return got;
+}
+
+// A DOS file read from offsets; it is seeked only where the walk jumps.
+struct DosWadFile {
+    DosFile* file;
+    int64_t position;
+};
+
+size_t readDosFile(void* file, int64_t offset, void* buffer, size_t bytes) {
+    auto* wad = static_cast<DosWadFile*>(file);
+    if (offset != wad->position) {
+        if (offset < 0 || offset > LONG_MAX || !dosSeek(wad->file, static_cast<long>(offset))) return 0;
+        wad->position = offset;
     }
-    else if (adding == 0 && use > 0)
-        --use;
+    size_t got = dosRead(wad->file, buffer, bytes);
+    wad->position += static_cast<int64_t>(got);
+    return got;
+}
+
+}  // namespace
+
+PwadLevels walkPwad(WadReadAt readAt, void* file) {
+    PwadLevels levels{};
+    uint8_t header[sizeof(WadHeader)];
+    if (readAt(file, 0, header, sizeof header) != sizeof header || std::memcmp(header, "PWAD", 4) != 0) return levels;
+    levels.isPwad = true;
+    int64_t left = std::max(littleEndian32(header + 4), 0);
+    int64_t offset = littleEndian32(header + 8);
+    while (left > 0) {
+        size_t wanted = static_cast<size_t>(std::min<int64_t>(left, blockEntries)) * entrySize;
+        size_t got = readAt(file, offset, block, wanted);
+        size_t whole = got / entrySize;
+        for (size_t i = 0; i < whole; ++i)
+            if (int level = levelOfLump(block + i * entrySize + offsetof(WadDirEntry, lumpName)))
+                ++levels.lumps[level - 1];
+        if (got < wanted) break;
+        left -= static_cast<int64_t>(whole);
+        offset += static_cast<int64_t>(got);
+    }
+    return levels;
+}
+
+PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size) {
+    MemoryFile memory{bytes, size};
+    return walkPwad(readMemory, &memory);
 }
 
 // A file whose header cannot be read whole is no PWAD. In a damaged
 // directory (short, past the end, unreachable offset) the complete entries
 // read before the damage count and reading stops there, so the walk always
 // ends within the file whatever lumpCount says; the same file read again
-// for the untag takes back exactly what its tag counted.
-int readPwadLevels(const char* fileName, int adding) {
+// for the untag takes back exactly what its tag counted. A counter stays
+// between 0 and the top of its range.
+int readPwadLevels(const char* fileName, bool adding) {
     DosFile* file = dosOpen(fileName, "rb");
     if (!file) return 0;
-    std::memset(&header, 0, sizeof header);
-    size_t got = dosRead(file, &header, sizeof header);
-    if (got != sizeof header || std::memcmp(header.wadMagic, "PWAD", 4) != 0) {
+    DosWadFile wad{file, 0};
+    PwadLevels levels = walkPwad(readDosFile, &wad);
+    dosClose(file);
+    if (!levels.isPwad) {
         showMessage("Not a valid PWAD!");
-        dosClose(file);
         return 0;
     }
-    int32_t lumpCount = fromLittleEndian(header.lumpCount);
-    int32_t directoryOffset = fromLittleEndian(header.directoryOffset);
-    if (dosSeek(file, directoryOffset)) {
-        for (int32_t i = 0; i < lumpCount; ++i) {
-            if (dosRead(file, &entry, sizeof entry) != sizeof entry) break;
-            int level = levelOfLump(entry.lumpName);
-            if (level) countLevel(level, adding);
-        }
+    for (int i = 0; i < 32; ++i) {
+        int64_t use = levelUse[i];
+        if (adding) use = std::min<int64_t>(use + levels.lumps[i], INT16_MAX);
+        else use = std::max<int64_t>(use - levels.lumps[i], 0);
+        levelUse[i] = static_cast<int16_t>(use);
     }
-    dosClose(file);
     drawConflictMarks();
     return 1;
 }

@@ -1,5 +1,6 @@
 // The PWAD reader and the per-level count of tagged files.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct WadHeader {
@@ -14,7 +15,38 @@ struct WadDirEntry {
     char lumpName[8];
 };
 
+// How many tagged files replace each level, MAP01 to MAP32.
 extern int16_t levelUse[32];
 
-int readPwadLevels(const char* fileName, int adding);
+// Reads the file's PWAD directory and counts each MAP01 to MAP32 lump in
+// levelUse: one more for each when adding (a tag), one less, never below 0,
+// when not (an untag), then draws the marks. Returns 1 when the file opened
+// and is a PWAD; 0 when it cannot be opened or is none ("Not a valid PWAD!"
+// is shown for the latter); levelUse is then unchanged.
+int readPwadLevels(const char* fileName, bool adding);
+
+// Draws the mark of every level in the WAD dialog's grid: blank for no
+// tagged file, yellow for one, red for more, with "WAD level conflict!"
+// shown for each level in conflict.
 void drawConflictMarks();
+
+// What the walk of one file found.
+struct PwadLevels {
+    bool isPwad;         // a whole 12-byte header carrying "PWAD"
+    uint32_t lumps[32];  // the lumps of MAP01 to MAP32 in its directory
+};
+
+// Reads up to `bytes` bytes of a file from `offset` into `buffer` and
+// returns how many it got: fewer at the end of the file, 0 where there is
+// nothing to read.
+using WadReadAt = size_t (*)(void* file, int64_t offset, void* buffer, size_t bytes);
+
+// The walk of a file's directory, apart from opening it and drawing: the
+// header, then lumpCount entries from directoryOffset, read in large
+// blocks. A lumpCount of 0 or less reads no entry; a directory cut short by
+// the end of the file (or an offset outside it) counts the whole entries
+// before that point. A level lump is named "MAP01" to "MAP32" and a NUL;
+// the bytes after the NUL do not matter.
+PwadLevels walkPwad(WadReadAt readAt, void* file);
+// The same walk over a whole file held in memory.
+PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size);

@@ -6,6 +6,7 @@
 #include "choosers/listwindow.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -18,27 +19,27 @@ constexpr int firstRow = 6;
 // saved under a title that begins with it counts as empty too.
 static const char emptySlotTitle[] = "[empty slot]";
 
-void drawSaveTitle(int row, int highlighted) {
-    if (row < 0 || row >= rowCount) return;
-    mouseHide();
-    setListRowColours(highlighted != 0);
+// One row at its place in the current colours.
+static void writeSaveTitle(int row) {
     consoleMoveTo(7, firstRow + row);
     consolePrintf(" %-24s ", saveSlotTitles[row]);
+}
+
+void drawSaveTitle(int row, bool highlighted) {
+    if (row < 0 || row >= rowCount) return;
+    mouseHide();
+    setListRowColours(highlighted);
+    writeSaveTitle(row);
     mouseShow();
 }
 
 void saveChooserHit(int x, int y, int* row) {
-    int column = x / 8 + 1;
-    int listRow = y / 8 - 5;
+    PointerCell cell = cellUnderPointer(x, y);
+    int listRow = cell.row - firstRow;
     // The band reaches past the box's right edge, to column 51.
-    if (column < 7 || column > 51 || listRow < 0 || listRow >= rowCount) return;
+    if (cell.column < 7 || cell.column > 51 || listRow < 0 || listRow >= rowCount) return;
     *row = listRow;
-    keyPushBack('\r');
-}
-
-static int saveHitMap(int x, int y, void* context) {
-    saveChooserHit(x, y, static_cast<int*>(context));
-    return 0;
+    keyPushBack(keyEnter);
 }
 
 int saveGameChooser() {
@@ -48,35 +49,16 @@ int saveGameChooser() {
     mouseHide();
     SavedRect rect = saveScreenRect(5, 5, 35, 14);
     drawBox(5, 5, 34, 13, 7, 1);
-    for (int i = 0; i < rowCount; ++i) {
-        consoleMoveTo(7, firstRow + i);
-        consolePrintf(" %-24s ", saveSlotTitles[i]);
-    }
-    drawSaveTitle(current, 1);
+    for (int i = 0; i < rowCount; ++i) writeSaveTitle(i);
+    drawSaveTitle(current, true);
     mouseShow();
 
-    bool done = false;
-    while (!done) {
-        PolledKey key = pollKey(dialogPolling, saveHitMap, &current);
-        if (key.code == 0) {
-            drawSaveTitle(current, 0);
-            current = wrappedIndex(current, key.scan, rowCount);
-            drawSaveTitle(current, 1);
-            continue;
-        }
-        int code = keyUpper(key.code);
-        if (code == '\r') {
-            bool empty = std::strncmp(saveSlotTitles[current], emptySlotTitle, std::strlen(emptySlotTitle)) == 0;
-            result = empty ? 0 : current;
-            done = true;
-        } else if (code == 27) {
-            done = true;
-        }
+    PickList slots{rowCount, drawSaveTitle, wrappedIndex, saveChooserHit};
+    if (pickFromList(slots, &current, {keyEnter, keyEscape}) == keyEnter) {
+        bool empty = std::strncmp(saveSlotTitles[current], emptySlotTitle, std::strlen(emptySlotTitle)) == 0;
+        result = empty ? 0 : current;
     }
 
-    mouseHide();
-    consoleSetBackground(1);
-    restoreOrRepaint(&rect, 1);
-    mouseShow();
+    closeDialog(&rect, 1);
     return result;
 }

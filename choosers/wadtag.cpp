@@ -1,5 +1,6 @@
 #include "choosers/wadtag.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -17,15 +19,30 @@
 constexpr int listTop = 7;
 constexpr int listRows = 8;
 
+// A tag belongs to the file it was given to. When another name, or none,
+// stands at its position after a scan (the file was deleted, or another
+// sorts before it), the tag goes and so do the levels it counted, so that
+// the tags, taggedCount and levelUse all stand for the files tagged now.
+static void dropTag(WadEntry& wad) {
+    wad.tagged = 0;
+    --taggedCount;
+    for (int i = 0; i < 32; ++i) levelUse[i] = static_cast<int16_t>(std::max(0, levelUse[i] - wad.levelsCounted[i]));
+    std::memset(wad.levelsCounted, 0, sizeof wad.levelsCounted);
+}
+
 void scanWadFiles() {
     int n = 0;
     DosFindState found;
     // The list holds 30 names: the search stops once it is full.
     for (bool more = dosFindFirst("*.WAD", 0, &found); more && n < wadListSize; more = dosFindNext(&found)) {
         if (std::strcmp(found.name, "DOOM2.WAD") == 0) continue;
-        std::snprintf(wadList[n].name, sizeof wadList[n].name, "%s", found.name);
+        WadEntry& wad = wadList[n];
+        if (wad.tagged && std::strcmp(wad.name, found.name) != 0) dropTag(wad);
+        std::snprintf(wad.name, sizeof wad.name, "%s", found.name);
         ++n;
     }
+    for (int i = n; i < wadListSize; ++i)
+        if (wadList[i].tagged) dropTag(wadList[i]);
     wadCount = static_cast<int16_t>(n);
     wadTagDialog(wadCount);
 }
@@ -38,9 +55,9 @@ static void writeWadRow(int row, int index) {
     consolePrintf("%-12.12s", wadList[index].name);
 }
 
-void drawWadRow(int row, int index, int highlighted) {
+void drawWadRow(int row, int index, bool highlighted) {
     mouseHide();
-    setListRowColours(highlighted == 1);
+    setListRowColours(highlighted);
     writeWadRow(row, index);
     mouseShow();
 }
@@ -80,9 +97,9 @@ static void drawWadDialog(int count) {
     // Bright when there is more than the window shows; over the list box's
     // right frame line.
     drawScrollBar(24, listTop, listTop + listRows - 1, count > listRows);
-    for (const MarkupLine& line : helpLines) drawMarkup(line.column, line.row, line.text, 0, 0);
+    for (const MarkupLine& line : helpLines) drawMarkup(line.column, line.row, line.text, false, 0);
     consoleSetBackground(7);
-    for (const MarkupLine& button : buttons) drawMarkup(button.column, button.row, button.text, 0, 0);
+    for (const MarkupLine& button : buttons) drawMarkup(button.column, button.row, button.text, false, 0);
     consoleSetForeground(0);
     consoleSetBackground(1);
     for (const MarkupLine& button : buttons) {
@@ -96,39 +113,31 @@ static void drawWadDialog(int count) {
         std::snprintf(text, sizeof text, "~8~[ ]~7~%2d", n);
         int column, row;
         levelGridCell(n, &column, &row);
-        drawMarkup(column, row, text, 0, 0);
+        drawMarkup(column, row, text, false, 0);
     }
     consoleSetForeground(7);
     consoleSetBackground(1);
     for (int k = 0; k < shownRows(count, listRows); ++k) writeWadRow(k, k);
+    // A conflict warning comes up before the bar is drawn.
     drawConflictMarks();
-    drawWadRow(0, 0, 1);
-}
-
-void scrollList(int direction, int left, int top, int right, int bottom) {
-    consoleSetWindow(left, top, right, bottom);
-    consoleMoveTo(1, 1);
-    if (direction == 0)
-        consoleInsertLine();
-    else
-        consoleDeleteLine();
-    consoleWholeScreen();
+    drawWadRow(0, 0, true);
 }
 
 int wadDialogHit(int x, int y, int* row, int* index, int count) {
-    int column = x / 8 + 1;
-    int r = y / 8 + 1 - listTop;
-    int key = 0;
-    int code = 1;
+    PointerCell cell = cellUnderPointer(x, y);
+    int column = cell.column;
+    int r = cell.row - listTop;
+    int key = keyExtended;
+    int code = noScanCode;
     if (column >= 8 && column <= 23 && r >= 0 && r < shownRows(count, listRows)) {
-        drawWadRow(*row, *index, 0);
+        drawWadRow(*row, *index, false);
         *index += r - *row;
         *row = r;
         key = ' ';
     } else if (column == 24 && r == 0) {
-        code = 72;
+        code = scanUp;
     } else if (column == 24 && r == listRows - 1) {
-        code = 80;
+        code = scanDown;
     } else if (column >= 29 && column <= 35) {
         // The buttons' first column, 28, is not part of them.
         if (r == 4) key = 'O';
@@ -139,9 +148,14 @@ int wadDialogHit(int x, int y, int* row, int* index, int count) {
     return code;
 }
 
-static int wadDialogHitMap(int x, int y, void* context) {
-    auto* dialog = static_cast<ListWindow*>(context);
-    return wadDialogHit(x, y, &dialog->row, &dialog->index, dialog->count);
+// Tags the entry when its file is a PWAD, noting what the tag counted.
+static void tag(WadEntry& wad) {
+    int16_t before[32];
+    std::memcpy(before, levelUse, sizeof before);
+    if (readPwadLevels(wad.name, true) != 1) return;
+    ++taggedCount;
+    wad.tagged = 1;
+    for (int i = 0; i < 32; ++i) wad.levelsCounted[i] = static_cast<int16_t>(levelUse[i] - before[i]);
 }
 
 static void toggleTag(WadEntry& wad) {
@@ -149,10 +163,9 @@ static void toggleTag(WadEntry& wad) {
         --taggedCount;
         wad.tagged = 0;
         // Untagged even when the file cannot be read any more.
-        readPwadLevels(wad.name, 0);
-    } else if (readPwadLevels(wad.name, 1) == 1) {
-        ++taggedCount;
-        wad.tagged = 1;
+        readPwadLevels(wad.name, false);
+    } else {
+        tag(wad);
     }
 }
 
@@ -161,8 +174,8 @@ static void untagAll(ListWindow& dialog) {
     dialog.index = 0;
     for (WadEntry& wad : wadList) wad.tagged = 0;
     std::memset(levelUse, 0, sizeof levelUse);
-    for (int k = 0; k < shownRows(dialog.count, listRows); ++k) drawWadRow(k, k, 0);
-    drawWadRow(0, 0, 1);
+    for (int k = 0; k < shownRows(dialog.count, listRows); ++k) drawWadRow(k, k, false);
+    drawWadRow(0, 0, true);
     drawConflictMarks();
     taggedCount = 0;
 }
@@ -171,20 +184,17 @@ static void untagAll(ListWindow& dialog) {
 static bool wadDialogKey(ListWindow& dialog, int key) {
     WadEntry& wad = wadList[dialog.index];
     switch (keyUpper(key)) {
-    case 13:
-        if (!wad.tagged && readPwadLevels(wad.name, 1) == 1) {
-            ++taggedCount;
-            wad.tagged = 1;
-        }
+    case keyEnter:
+        if (!wad.tagged) tag(wad);
         return true;
-    case 27:
+    case keyEscape:
     case 'C':
     case 'O':
         return true;
     case ' ':
-        drawWadRow(dialog.row, dialog.index, 0);
+        drawWadRow(dialog.row, dialog.index, false);
         toggleTag(wad);
-        drawWadRow(dialog.row, dialog.index, 1);
+        drawWadRow(dialog.row, dialog.index, true);
         return false;
     case 'U':
         untagAll(dialog);
@@ -203,16 +213,15 @@ void wadTagDialog(int count) {
     mouseShow();
 
     for (bool closing = false; !closing;) {
-        PolledKey key = pollKey(dialogPolling, wadDialogHitMap, &dialog);
-        if (key.code != 0) {
+        PolledKey key = pollKey(dialogPolling, [&](int x, int y) {
+            return wadDialogHit(x, y, &dialog.row, &dialog.index, dialog.count);
+        });
+        if (key.code != keyExtended) {
             closing = wadDialogKey(dialog, key.code);
             continue;
         }
         moveListHighlight(dialog, key.scan, drawWadRow, 8, listTop, 23, listTop + listRows - 1);
     }
 
-    mouseHide();
-    consoleSetBackground(1);
-    restoreOrRepaint(&rect, 1);
-    mouseShow();
+    closeDialog(&rect, 1);
 }

@@ -1,7 +1,28 @@
+// The external WAD dialog: the *.WAD files of the game folder, tagged for
+// the game to load.
 #pragma once
 
+// Lists every *.WAD file but "DOOM2.WAD" into wadList (at most 30, in the
+// order the search returns them), sets wadCount, and runs wadTagDialog.
+// Only the names change: tags, taggedCount and levelUse stay as they were.
 void scanWadFiles();
+
+// Draws the dialog for `count` entries with the list at its top, runs it
+// until ENTER, ESC, C, O, a click on OK or CANCEL or a right click, and
+// puts the screen under it back. SPACE (or a click on an entry) toggles
+// the tag of the entry under the bar, ENTER tags it and closes, UNTAG
+// clears every tag; taggedCount and levelUse follow each change, and tags
+// made stay whatever closes the dialog.
 void wadTagDialog(int count);
-void drawWadRow(int row, int index, int highlighted);
+
+// Draws window row `row` (0 to 7) with entry `index` (its tag mark and
+// name), as the highlight bar when highlighted.
+void drawWadRow(int row, int index, bool highlighted);
+
+// The dialog's hit map, for a left click at the driver position (x, y). A
+// click on a shown entry moves the bar there (*row, *index) and pushes back
+// SPACE; on a button it pushes back O, U or C. A click on a scroll arrow
+// pushes back 0 and returns 72 (up) or 80 (down); every other click pushes
+// back 0 and returns noScanCode, so the dialog reads an extended key it
+// does not act on.
 int wadDialogHit(int x, int y, int* row, int* index, int count);
-void scrollList(int direction, int left, int top, int right, int bottom);

@@ -7,6 +7,7 @@
 #include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -31,13 +32,13 @@ struct WarpTarget {
 };
 
 static const WarpTarget warpTargets[] = {
-    {7, 29, 6, 21, 0, '\r'},    // MAP01 to MAP16
-    {32, 57, 6, 21, 16, '\r'},  // MAP17 to MAP32
-    {63, 74, 6, 6, -1, '1'},    // "Random 1"
-    {63, 74, 7, 7, -1, '2'},    // "Random 2"
+    {7, 29, 6, 21, 0, keyEnter},    // MAP01 to MAP16
+    {32, 57, 6, 21, 16, keyEnter},  // MAP17 to MAP32
+    {63, 74, 6, 6, -1, '1'},        // "Random 1"
+    {63, 74, 7, 7, -1, '2'},        // "Random 2"
 };
 
-void drawWarpTitle(int index, int highlighted) {
+void drawWarpTitle(int index, bool highlighted) {
     if (index < 0 || index >= levelCount) return;
     consoleSetBackground(highlighted ? 7 : 1);
     int column = index < columnLength ? 7 : 33;
@@ -47,26 +48,23 @@ void drawWarpTitle(int index, int highlighted) {
 }
 
 void warpChooserHit(int x, int y, int* index) {
-    int column = x / 8 + 1;
-    int row = y / 8 + 1;
+    PointerCell cell = cellUnderPointer(x, y);
     for (const WarpTarget& target : warpTargets) {
-        if (column < target.left || column > target.right || row < target.top || row > target.bottom) continue;
-        if (target.firstIndex >= 0) *index = target.firstIndex + row - target.top;
+        if (cell.column < target.left || cell.column > target.right || cell.row < target.top ||
+            cell.row > target.bottom)
+            continue;
+        if (target.firstIndex >= 0) *index = target.firstIndex + cell.row - target.top;
         keyPushBack(target.key);
         return;
     }
 }
 
-static int warpHitMap(int x, int y, void* context) {
-    warpChooserHit(x, y, static_cast<int*>(context));
-    return 0;
-}
-
 // Up and Down run through both columns as one list; Left and Right jump to
 // the same row of the other column.
-static int movedIndex(int index, int scan) {
-    if (scan == 75 || scan == 77) return index < columnLength ? index + columnLength : index - columnLength;
-    return wrappedIndex(index, scan, levelCount);
+static int movedIndex(int index, int scan, int count) {
+    if (scan == scanLeft || scan == scanRight)
+        return index < columnLength ? index + columnLength : index - columnLength;
+    return wrappedIndex(index, scan, count);
 }
 
 void warpChooser() {
@@ -77,32 +75,18 @@ void warpChooser() {
     SavedRect rects[2] = {saveScreenRect(5, 5, 59, 23), saveScreenRect(62, 5, 76, 10)};
     drawBox(5, 5, 58, 22, 7, 1);
     drawBox(62, 5, 75, 8, 11, 1);
-    for (int i = 0; i < levelCount; ++i) drawWarpTitle(i, 0);
-    for (int i = 0; i < 2; ++i) drawMarkup(64, firstRow + i, randomLabels[i], 0, 0);
-    drawWarpTitle(current, 1);
+    for (int i = 0; i < levelCount; ++i) drawWarpTitle(i, false);
+    for (int i = 0; i < 2; ++i) drawMarkup(64, firstRow + i, randomLabels[i], false, 0);
+    drawWarpTitle(current, true);
     mouseShow();
 
-    bool done = false;
-    while (!done) {
-        PolledKey key = pollKey(dialogPolling, warpHitMap, &current);
-        if (key.code == 0) {
-            drawWarpTitle(current, 0);
-            current = movedIndex(current, key.scan);
-            drawWarpTitle(current, 1);
-            continue;
-        }
-        switch (key.code) {
-            case '\r': settings.warpLevel = static_cast<int8_t>(current); done = true; break;
-            case 27: done = true; break;
-            case '1': settings.warpLevel = randomMode1; done = true; break;
-            case '2': settings.warpLevel = randomMode2; done = true; break;
-            default: break;
-        }
+    PickList levels{levelCount, drawWarpTitle, movedIndex, warpChooserHit};
+    switch (pickFromList(levels, &current, {keyEnter, keyEscape, '1', '2'})) {
+    case keyEnter: settings.warpLevel = static_cast<int8_t>(current); break;
+    case '1': settings.warpLevel = randomMode1; break;
+    case '2': settings.warpLevel = randomMode2; break;
+    default: break;
     }
 
-    mouseHide();
-    consoleSetBackground(1);
-    restoreOrRepaint(rects, 2);
-    redrawField(19);
-    mouseShow();
+    closeDialog(rects, 2, [] { redrawField(fieldWarpLevel); });
 }

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
 #include "ui/mouse.h"
@@ -17,14 +18,14 @@
 static const char* const launchScriptName = "~kelv~.bat";
 
 // The two lines that start the game, or for a two-player game the driver
-// program, with the response file and no keyboard input of its own.
+// program, with the response file and no keyboard input of its own. False
+// unless both reached the disk: a batch file cut short must never run.
 static bool writeLaunchScript(int kind) {
-    DosFile* script = dosOpen(launchScriptName, "wt");
+    DosFile* script = dosCreateReplacing(launchScriptName, "wt");
     if (!script) return false;
     dosPuts(script, "@echo off\n");
-    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == 2 ? netDriverName : "doom2.exe");
-    dosClose(script);
-    return true;
+    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == launchTwoPlayer ? netDriverName : "doom2.exe");
+    return dosClose(script);
 }
 
 static void runLaunchScript() {
@@ -49,12 +50,18 @@ static void runWithResponseFile(int kind) {
     runLaunchScript();
 }
 
-static void comeBackToMenu() {
+static void comeBackToMenu(bool saved, const Settings& chosen) {
     consoleClear();
     setMenuPalette();
     // The random level and time limit drawn for the game go back to the
-    // user's own choices.
-    loadSettings();
+    // user's own choices: those saved before the game, or, when they could
+    // not be saved, those the menu held then, rather than older ones.
+    if (saved) {
+        loadSettings();
+    } else {
+        settings = chosen;
+        settings.playerNumber = 0;
+    }
     drawMainMenu();
     mouseReset();
     mouseMoveTo(1, 1);
@@ -62,8 +69,8 @@ static void comeBackToMenu() {
 }
 
 void launchGame(int kind) {
-    if (kind < 1 || kind > 3) return;
-    if (kind == 2 && settings.twoPlayer == 0) return;
+    if (kind < launchOnePlayer || kind > launchGameAlone) return;
+    if (kind == launchTwoPlayer && settings.twoPlayer == 0) return;
     mouseHide();
     // The game runs with the colours the user had before the menu.
     restorePalette();
@@ -71,17 +78,18 @@ void launchGame(int kind) {
     consoleSetBackground(0);
     consoleClear();
     stdoutWrite("Saving configuration...\n");
-    saveSettings();
+    bool saved = saveSettings();
+    const Settings chosen = settings;
 
-    if (kind == 3) runCommandLine("doom2.exe");
+    if (kind == launchGameAlone) runCommandLine("doom2.exe");
     else runWithResponseFile(kind);
 
     stdoutWrite("\nESC for DOS, any other key to return to Morvane...");
     // An extended key is read whole, so its scan code never reaches the menu.
     int key = keyRead();
-    if (key == 0) keyRead();
+    if (key == keyExtended) keyRead();
     // The exit handler puts back the screen, colours and cursor; the settings
     // were saved before the game.
-    if (key == 27) exitProgram(0);
-    comeBackToMenu();
+    if (key == keyEscape) exitProgram(0);
+    comeBackToMenu(saved, chosen);
 }

@@ -2,6 +2,7 @@
 
 #include "app/selections.h"
 #include "app/settings.h"
+#include "launch/launch.h"
 #include "launch/random.h"
 #include "platform/clock.h"
 #include "platform/dosfiles.h"
@@ -67,13 +68,14 @@ void drawRandomLevel() {
 }
 
 // The user's own parameters go last, piece by piece, so a file of any size
-// is copied without holding it whole.
+// is copied without holding it whole. Each piece is copied by its length:
+// a NUL byte in the file is passed on like any other.
 void appendUserParameters(DosFile* response) {
     DosFile* extra = dosOpen("kelv.prm", "rt");
     if (!extra) return;
     stdoutWrite("(adding kelv.prm...)\n");
     char piece[80];
-    while (dosReadLine(extra, piece, sizeof piece)) dosPuts(response, piece);
+    while (int length = dosReadLine(extra, piece, sizeof piece)) dosWrite(response, piece, static_cast<size_t>(length));
     dosClose(extra);
 }
 
@@ -82,15 +84,16 @@ void appendUserParameters(DosFile* response) {
 bool buildResponseFile(int kind) {
     stdoutWrite("Building response file...\n");
     seedRandom(static_cast<uint32_t>(secondsOfDay()));
-    DosFile* response = dosOpen("kelv.drf", "wt");
+    DosFile* response = dosCreateReplacing("kelv.drf", "wt");
     if (!response) return false;
     drawRandomLevel();
-    bool twoPlayerGame = kind == 2 && settings.twoPlayer != 0;
+    bool twoPlayerGame = kind == launchTwoPlayer && settings.twoPlayer != 0;
     for (const ResponseLine& line : responseLines) {
         if (line.block == LineBlock::twoPlayerGame && !twoPlayerGame) continue;
         if (line.holds()) line.write(response);
     }
     appendUserParameters(response);
-    dosClose(response);
-    return true;
+    // A response file cut short would start the game with half its
+    // parameters: it counts as not written, and the old one stays.
+    return dosClose(response);
 }

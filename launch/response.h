@@ -1,5 +1,6 @@
 #pragma once
 
 // Writes kelv.drf for a one-player (1) or two-player (2) launch; false when
-// the file cannot be created.
+// the file cannot be created or not every byte of it could be written (the
+// file then stays as it was before).
 bool buildResponseFile(int kind);

@@ -12,6 +12,7 @@
 #include "menu/hitmap.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/speaker.h"
 #include "ui/mouse.h"
 #include "ui/speaker.h"
@@ -46,27 +47,27 @@ static int8_t toggled(int8_t value) { return value == 0 ? 1 : 0; }
 
 static void selectSkill(int skill) {
     settings.skill = static_cast<int8_t>(skill);
-    redrawField(skill + 10);
+    redrawField(fieldSkill1 + skill);
 }
 
 static void selectPlayerMode(int twoPlayer) {
     settings.twoPlayer = static_cast<int16_t>(twoPlayer);
-    redrawField(twoPlayer + 1);
+    redrawField(fieldSinglePlayer + twoPlayer);
 }
 
 static void selectGameType(int gameType) {
     settings.gameType = static_cast<int8_t>(gameType);
-    redrawField(gameType + 3);
+    redrawField(fieldCooperative + gameType);
 }
 
-static void redrawPlayerModeLabels() { redrawModeFields(1); }
+static void redrawPlayerModeLabels() { redrawModeFields(twoPlayerLabels); }
 
 static void selectModemMode(int modemMode) {
     settings.modemMode = static_cast<int8_t>(modemMode);
-    redrawField(modemMode + 6);
+    redrawField(fieldWaitForCall + modemMode);
     // Dialling needs a number, so the phone list opens at once.
     if (modemMode == 1) readPhoneList();
-    redrawField(21);
+    redrawField(fieldDialNumber);
 }
 
 static void chooseComPort(int) { comPortChooser(); }
@@ -74,22 +75,22 @@ static void chooseComPort(int) { comPortChooser(); }
 static void selectMonsterMode(int monsterMode) {
     settings.monstersOn = monsterMode != 2 ? 1 : 0;
     settings.monsterMode = static_cast<int8_t>(monsterMode);
-    redrawField(monsterMode + 15);
+    redrawField(fieldMonsters + monsterMode);
 }
 
 static void toggleFast(int) { settings.fast = toggled(settings.fast); }
 
-static void redrawFast() { redrawField(18); }
+static void redrawFast() { redrawField(fieldFast); }
 
 static void chooseWarpLevel(int) { warpChooser(); }
 
 static void chooseSavedGame(int) {
     loadSlot = static_cast<int16_t>(saveGameChooser());
-    redrawField(22);
+    redrawField(fieldLoadGame);
 }
 
 static const MenuCommand ordinaryCommands[] = {
-    {27, Condition::none, nullptr, 0, nullptr},
+    {keyEscape, Condition::none, nullptr, 0, nullptr},
     {'Q', Condition::none, nullptr, 0, nullptr},
     {'1', Condition::none, selectSkill, 0, nullptr},
     {'2', Condition::none, selectSkill, 1, nullptr},
@@ -117,35 +118,27 @@ static void launch(int kind) { launchGame(kind); }
 
 static void tagWadFiles(int) {
     scanWadFiles();
-    redrawField(20);
+    redrawField(fieldWadsTagged);
 }
 
 static void pickPhoneNumber(int) {
     readPhoneList();
-    redrawField(21);
+    redrawField(fieldDialNumber);
 }
 
 static void enterTimer(int) {
-    editTimerValue();
-    redrawField(23);
+    editTimerValue(settings.timer);
+    redrawField(fieldTimer);
 }
 
 static void enterTurbo(int) {
-    editTurboValue();
-    redrawField(24);
+    editTurboValue(settings.turbo);
+    redrawField(fieldTurbo);
 }
 
 // F8, F9 and F10 each switch the setting that one check box shows.
-static int8_t& settingShownBy(int field) {
-    switch (field) {
-    case 25: return settings.joystick;
-    case 26: return settings.music;
-    default: return settings.sound;
-    }
-}
-
 static void toggleSwitch(int field) {
-    int8_t& value = settingShownBy(field);
+    int8_t& value = checkBoxSetting(field);
     value = toggled(value);
     redrawField(field);
 }
@@ -153,20 +146,20 @@ static void toggleSwitch(int field) {
 static void forcePlayerNumber(int n) { setPlayerNumber(n); }
 
 static const MenuCommand extendedCommands[] = {
-    {59, Condition::none, launch, 1, nullptr},
-    {60, Condition::none, launch, 2, nullptr},
-    {61, Condition::none, launch, 3, nullptr},
-    {62, Condition::none, tagWadFiles, 0, nullptr},
-    {63, Condition::none, pickPhoneNumber, 0, nullptr},
-    {64, Condition::twoPlayerDeathmatch, enterTimer, 0, nullptr},
-    {65, Condition::none, enterTurbo, 0, nullptr},
-    {66, Condition::none, toggleSwitch, 25, nullptr},
-    {67, Condition::none, toggleSwitch, 26, nullptr},
-    {68, Condition::none, toggleSwitch, 27, nullptr},
-    {120, Condition::none, forcePlayerNumber, 1, nullptr},
-    {121, Condition::none, forcePlayerNumber, 2, nullptr},
-    {122, Condition::none, forcePlayerNumber, 3, nullptr},
-    {123, Condition::none, forcePlayerNumber, 4, nullptr},
+    {scanF1, Condition::none, launch, launchOnePlayer, nullptr},
+    {scanF2, Condition::none, launch, launchTwoPlayer, nullptr},
+    {scanF3, Condition::none, launch, launchGameAlone, nullptr},
+    {scanF4, Condition::none, tagWadFiles, 0, nullptr},
+    {scanF5, Condition::none, pickPhoneNumber, 0, nullptr},
+    {scanF6, Condition::twoPlayerDeathmatch, enterTimer, 0, nullptr},
+    {scanF7, Condition::none, enterTurbo, 0, nullptr},
+    {scanF8, Condition::none, toggleSwitch, fieldJoystick, nullptr},
+    {scanF9, Condition::none, toggleSwitch, fieldMusic, nullptr},
+    {scanF10, Condition::none, toggleSwitch, fieldSound, nullptr},
+    {scanAlt1, Condition::none, forcePlayerNumber, 1, nullptr},
+    {scanAlt1 + 1, Condition::none, forcePlayerNumber, 2, nullptr},
+    {scanAlt1 + 2, Condition::none, forcePlayerNumber, 3, nullptr},
+    {scanAlt4, Condition::none, forcePlayerNumber, 4, nullptr},
 };
 
 // Carries out the key's command; false when the table has none for it.
@@ -181,22 +174,20 @@ static bool runCommand(const MenuCommand (&table)[N], int key) {
     return false;
 }
 
-static int menuHit(int x, int y, void*) { return menuHitTest(x, y); }
-
 bool mainMenuStep() {
-    PolledKey key = pollKey(mainMenuPolling, menuHit, nullptr);
+    PolledKey key = pollKey(mainMenuPolling, menuHitTest);
     int code = keyUpper(key.code);
-    if (code != 0) {
+    if (code != keyExtended) {
         if (!runCommand(ordinaryCommands, code)) errorBeep();
     } else {
         runCommand(extendedCommands, key.scan);
     }
     // The mode labels leave empty brackets where the game-type, modem and
     // Fast marks go; every pass puts them back.
-    redrawField(settings.gameType + 3);
-    redrawField(settings.modemMode + 6);
-    redrawField(18);
-    return code == 27 || code == 'Q';
+    redrawField(fieldCooperative + settings.gameType);
+    redrawField(fieldWaitForCall + settings.modemMode);
+    redrawField(fieldFast);
+    return code == keyEscape || code == 'Q';
 }
 
 void setPlayerNumber(int n) {

@@ -1,5 +1,10 @@
 #pragma once
 
-// One pass of the main menu; true when the user asked to quit.
+// One pass of the main menu: waits for one key or click, carries out its
+// command, redraws what the command changed and then the game-type,
+// modem-mode and Fast marks. True after ESC, Q or a right click (the user
+// asked to quit), false after any other key.
 bool mainMenuStep();
+
+// Alt+n: n (1 to 4) short high beeps, then the forced player number is n.
 void setPlayerNumber(int n);

@@ -4,6 +4,7 @@
 
 #include "app/selections.h"
 #include "app/settings.h"
+#include "menu/labels.h"
 #include "platform/console.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
@@ -116,7 +117,11 @@ struct RadioGroup {
 };
 
 static const RadioGroup radioGroups[] = {
-    {1, 2, 1}, {3, 5, 0}, {6, 8, 0}, {10, 14, 0}, {15, 17, 2},
+    {fieldSinglePlayer, fieldTwoPlayer, twoPlayerLabels},
+    {fieldCooperative, fieldDeathmatch2, 0},
+    {fieldWaitForCall, fieldAlreadyConnected, 0},
+    {fieldSkill1, fieldSkill5, 0},
+    {fieldMonsters, fieldNoMonsters, fastLabel},
 };
 
 static const RadioGroup& groupOf(int n) {
@@ -125,11 +130,11 @@ static const RadioGroup& groupOf(int n) {
     return radioGroups[0];
 }
 
-static int checkSetting(int n) {
-    switch (n) {
-    case 18: return settings.fast;
-    case 25: return settings.joystick;
-    case 26: return settings.music;
+int8_t& checkBoxSetting(int field) {
+    switch (field) {
+    case fieldFast: return settings.fast;
+    case fieldJoystick: return settings.joystick;
+    case fieldMusic: return settings.music;
     default: return settings.sound;
     }
 }
@@ -137,14 +142,14 @@ static int checkSetting(int n) {
 // The markup text of a value field other than the warp level.
 static void formatValue(int n, char* text, size_t size) {
     switch (n) {
-    case 9: std::snprintf(text, size, "%s", comPortLabels[settings.comPort]); break;
-    case 20: std::snprintf(text, size, "~7~WAD(s) tagged: ~14~%2d", taggedCount); break;
-    case 21: std::snprintf(text, size, "~14~%-13.13s", dialNumber); break;
-    case 22: std::snprintf(text, size, "~14~%-24.24s", saveSlotTitles[loadSlot]); break;
-    case 23:
-    case 24: {
+    case fieldComPort: std::snprintf(text, size, "%s", comPortLabels[settings.comPort]); break;
+    case fieldWadsTagged: std::snprintf(text, size, "~7~WAD(s) tagged: ~14~%2d", taggedCount); break;
+    case fieldDialNumber: std::snprintf(text, size, "~14~%-13.13s", dialNumber); break;
+    case fieldLoadGame: std::snprintf(text, size, "~14~%-24.24s", saveSlotTitles[loadSlot]); break;
+    case fieldTimer:
+    case fieldTurbo: {
         // Zero means "off" and shows as blanks.
-        int value = n == 23 ? settings.timer : settings.turbo;
+        int value = n == fieldTimer ? settings.timer : settings.turbo;
         if (value != 0)
             std::snprintf(text, size, "~14~%3d", value);
         else
@@ -159,29 +164,29 @@ static void formatValue(int n, char* text, size_t size) {
 // "~" in them can make a marker and show fewer cells than the field holds.
 // The rest of the field is then blanked, so no part of an earlier, longer
 // value stays behind.
-static int userTextWidth(int n) { return n == 21 ? 13 : n == 22 ? 24 : 0; }
+static int userTextWidth(int n) { return n == fieldDialNumber ? 13 : n == fieldLoadGame ? 24 : 0; }
 
-static void drawFieldText(int n, int column, int row, const char* text, int dim, int dimColour) {
+static void drawFieldText(int n, int column, int row, const char* text, bool dim, int dimColour) {
     drawMarkup(column, row, text, dim, dimColour);
     int end = column + userTextWidth(n);
     while (userTextWidth(n) && consoleCursorRow() == row && consoleCursorColumn() < end) consoleWriteChar(' ');
 }
 
-static void drawAtField(int n, const char* text, int dim, int dimColour) {
+static void drawAtField(int n, const char* text, bool dim, int dimColour) {
     const MenuFieldPosition& at = fieldPositions[n - 1];
     drawFieldText(n, at.column, at.row, text, dim, dimColour);
 }
 
 static void drawRadio(int n, const FieldRule& rule) {
     const RadioGroup& group = groupOf(n);
-    for (int member = group.first; member <= group.last; ++member) drawAtField(member, clearMark, 0, 0);
+    for (int member = group.first; member <= group.last; ++member) drawAtField(member, clearMark, false, 0);
     if (group.modeVariant != 0) redrawModeFields(group.modeVariant);
     drawAtField(n, setMark, dimmed(rule.dim), 8);
 }
 
 static void drawValue(int n, const FieldRule& rule) {
     int dimColour = rule.dim == DimRule::never ? 0 : 8;
-    if (n == 19) {
+    if (n == fieldWarpLevel) {
         // A shorter title must not leave the end of a longer one behind.
         const MenuFieldPosition& at = fieldPositions[n - 1];
         consoleMoveTo(at.column, at.row);
@@ -200,51 +205,53 @@ void redrawField(int n) {
     mouseHide();
     switch (rule.kind) {
     case FieldKind::radio: drawRadio(n, rule); break;
-    case FieldKind::check: drawAtField(n, checkSetting(n) != 0 ? setMark : clearMark, dimmed(rule.dim), 8); break;
+    case FieldKind::check: drawAtField(n, checkBoxSetting(n) != 0 ? setMark : clearMark, dimmed(rule.dim), 8); break;
     case FieldKind::value: drawValue(n, rule); break;
     }
     mouseShow();
 }
 
-// The labels whose colours follow the player mode and the game type; an
-// entry with a field number shows that field's value instead of a text.
+// The labels whose colours follow the player mode and the game type: a
+// fixed label of the menu, or a field's value at the field's own place.
 struct ModeLabel {
-    int column, row;
-    const char* text;
-    int field;
+    int label;  // MenuLabelNumber, 0 for a field
+    int field;  // MenuField, 0 for a label
     DimRule dim;
 };
 
 static const ModeLabel playerModeLabels[] = {
-    {6, 9, "~8~( )~14~C~7~ooperative", 0, DimRule::singlePlayer},
-    {6, 10, "~8~( )~7~D~14~e~7~athmatch", 0, DimRule::singlePlayer},
-    {6, 11, "~8~( )~7~De~14~a~7~thmatch 2.0", 0, DimRule::singlePlayer},
-    {3, 14, "~8~( )~7~Wa~14~i~7~t for call", 0, DimRule::singlePlayer},
-    {3, 15, "~8~( )~14~D~7~ial:", 0, DimRule::singlePlayer},
-    {3, 16, "~8~( )~7~A~14~l~7~ready Connected", 0, DimRule::singlePlayer},
-    {3, 17, "   ~7~C~14~O~7~M Port:", 0, DimRule::singlePlayer},
-    {16, 17, nullptr, 9, DimRule::singlePlayer},
-    {54, 14, "~14~F6 ~7~Timer:", 0, DimRule::unlessDeathmatch},
-    {12, 15, nullptr, 21, DimRule::unlessDialling},
-    {64, 14, nullptr, 23, DimRule::unlessDeathmatch},
-    {3, 21, "~14~F2~7~ Run 2 Player Game", 0, DimRule::singlePlayer},
+    {labelCooperative, 0, DimRule::singlePlayer},
+    {labelDeathmatch, 0, DimRule::singlePlayer},
+    {labelDeathmatch2, 0, DimRule::singlePlayer},
+    {labelWaitForCall, 0, DimRule::singlePlayer},
+    {labelDial, 0, DimRule::singlePlayer},
+    {labelAlreadyConnected, 0, DimRule::singlePlayer},
+    {labelComPort, 0, DimRule::singlePlayer},
+    {0, fieldComPort, DimRule::singlePlayer},
+    {labelTimer, 0, DimRule::unlessDeathmatch},
+    {0, fieldDialNumber, DimRule::unlessDialling},
+    {0, fieldTimer, DimRule::unlessDeathmatch},
+    {labelRunTwoPlayer, 0, DimRule::singlePlayer},
 };
 
-static const ModeLabel fastLabel = {26, 16, "   ~8~[ ]~14~F~7~ast", 0, DimRule::noMonsters};
-
 static void drawModeLabel(const ModeLabel& label) {
-    char text[48];
-    const char* shown = label.text;
-    if (!shown) {
-        formatValue(label.field, text, sizeof text);
-        shown = text;
+    if (label.label) {
+        const MenuLabel& fixed = menuLabel(label.label);
+        drawMarkup(fixed.column, fixed.row, fixed.text, dimmed(label.dim), 8);
+        return;
     }
-    drawFieldText(label.field, label.column, label.row, shown, dimmed(label.dim), 8);
+    char text[48];
+    formatValue(label.field, text, sizeof text);
+    const MenuFieldPosition& at = fieldPositions[label.field - 1];
+    drawFieldText(label.field, at.column, at.row, text, dimmed(label.dim), 8);
 }
 
+// The Fast box's label; the menu's fixed labels leave its row to it.
+static const char fastLabelText[] = "   ~8~[ ]~14~F~7~ast";
+
 void redrawModeFields(int variant) {
-    if (variant == 1)
+    if (variant == twoPlayerLabels)
         for (const ModeLabel& label : playerModeLabels) drawModeLabel(label);
-    else if (variant == 2)
-        drawModeLabel(fastLabel);
+    else if (variant == fastLabel)
+        drawMarkup(26, 16, fastLabelText, dimmed(DimRule::noMonsters), 8);
 }

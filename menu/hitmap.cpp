@@ -1,6 +1,12 @@
 #include "menu/hitmap.h"
 
 #include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "ui/mouse.h"
+
+// What a click on anything that is no option pushes back: a key that is no
+// command, so the menu beeps.
+constexpr int noCommandKey = '.';
 
 // One row of a band: the key its option is selected with. A function key is
 // pushed back as 0 with its scan code as the result.
@@ -17,18 +23,45 @@ struct HitBand {
 };
 
 static const HitRow leftRows[] = {
-    {7, 'S', 1},  {8, 'T', 1},  {9, 'C', 1},  {10, 'E', 1}, {11, 'A', 1}, {14, 'I', 1},
-    {15, 'D', 1}, {16, 'L', 1}, {17, 'O', 1}, {20, 0, 59},  {21, 0, 60},  {22, 0, 61},
+    {7, 'S', noScanCode},       // Single Player
+    {8, 'T', noScanCode},       // Two Player
+    {9, 'C', noScanCode},       // Cooperative
+    {10, 'E', noScanCode},      // Deathmatch
+    {11, 'A', noScanCode},      // Deathmatch 2.0
+    {14, 'I', noScanCode},      // Wait for call
+    {15, 'D', noScanCode},      // Dial: and the number
+    {16, 'L', noScanCode},      // Already Connected
+    {17, 'O', noScanCode},      // COM Port:
+    {20, keyExtended, scanF1},  // F1 Run 1 Player Game
+    {21, keyExtended, scanF2},  // F2 Run 2 Player Game
+    {22, keyExtended, scanF3},  // F3 Run DOOM 2 Alone
 };
 
 static const HitRow middleRows[] = {
-    {7, '1', 1},  {8, '2', 1},  {9, '3', 1},  {10, '4', 1}, {11, '5', 1}, {14, 'M', 1},
-    {15, 'R', 1}, {16, 'F', 1}, {17, 'N', 1}, {20, 0, 62},  {21, 0, 63},  {22, 27, 1},
+    {7, '1', noScanCode},         // skill 1
+    {8, '2', noScanCode},         // skill 2
+    {9, '3', noScanCode},         // skill 3
+    {10, '4', noScanCode},        // skill 4
+    {11, '5', noScanCode},        // skill 5
+    {14, 'M', noScanCode},        // Monsters
+    {15, 'R', noScanCode},        // Respawn
+    {16, 'F', noScanCode},        // Fast
+    {17, 'N', noScanCode},        // No Monsters
+    {20, keyExtended, scanF4},    // F4 Load External WAD(s)
+    {21, keyExtended, scanF5},    // F5 Phone List
+    {22, keyEscape, noScanCode},  // ESC Quit Morvane
 };
 
 static const HitRow rightRows[] = {
-    {7, 'W', 1},  {8, 'W', 1},  {10, 'G', 1}, {11, 'G', 1}, {14, 0, 64},
-    {15, 0, 65},  {20, 0, 66},  {21, 0, 67},  {22, 0, 68},
+    {7, 'W', noScanCode},        // Warp to:
+    {8, 'W', noScanCode},        // the warp level title
+    {10, 'G', noScanCode},       // Load Game:
+    {11, 'G', noScanCode},       // the saved-game title
+    {14, keyExtended, scanF6},   // F6 Timer:
+    {15, keyExtended, scanF7},   // F7 Turbo:
+    {20, keyExtended, scanF8},   // F8 Joystick
+    {21, keyExtended, scanF9},   // F9 Music
+    {22, keyExtended, scanF10},  // F10 Sound
 };
 
 template <int N>
@@ -43,16 +76,13 @@ static const HitBand hitBands[] = {
 };
 
 int menuHitTest(int x, int y) {
-    int column = x / 8 + 1;
-    int row = y / 8 + 1;
-    // Anything that is no option gets a key that is no command, so the menu
-    // beeps.
-    int key = '.';
-    int result = 1;
+    PointerCell cell = cellUnderPointer(x, y);
+    int key = noCommandKey;
+    int result = noScanCode;
     for (const HitBand& hit : hitBands) {
-        if (column < hit.firstColumn || column > hit.lastColumn) continue;
+        if (cell.column < hit.firstColumn || cell.column > hit.lastColumn) continue;
         for (int i = 0; i < hit.rowCount; ++i) {
-            if (hit.rows[i].row != row) continue;
+            if (hit.rows[i].row != cell.row) continue;
             key = hit.rows[i].key;
             result = hit.rows[i].result;
             break;

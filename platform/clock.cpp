@@ -1,9 +1,10 @@
 #include "platform/clock.h"
 
 #include "platform/backend.h"
+#include "platform/display/pacing.h"
 
 void delayMs(int milliseconds) {
-    if (milliseconds > 0) backend->delay(milliseconds);
+    if (milliseconds > 0) displayPause(milliseconds);
 }
 
 int64_t clockMs() { return backend->nowMs(); }

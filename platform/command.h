@@ -7,5 +7,6 @@
 int runCommandLine(const char* line);
 
 // The interpreter to use: COMSPEC, else the DOSBox bridge shipped with the
-// program (KELV_BRIDGE overrides its place).
+// program, beside it or where it was installed (KELV_BRIDGE overrides its
+// place).
 std::string commandInterpreter();

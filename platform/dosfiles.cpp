@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,9 +19,14 @@ struct DosFile {
     FILE* stream;
     bool text;
     bool ended;
+    bool writing;
+    bool failed;              // a write did not take every byte
+    std::string replacement;  // of dosCreateReplacing: the new file beside...
+    std::string replaced;     // ...and the file it is to replace
 };
 
 static std::string directory = ".";
+static int openFiles = 0;
 
 void dosSetDirectory(const std::string& path) { directory = path; }
 const std::string& dosDirectory() { return directory; }
@@ -71,7 +78,48 @@ DosFile* dosOpen(const char* name, const char* mode) {
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
     FILE* stream = std::fopen(path.c_str(), writing ? "wb" : "rb");
     if (!stream) return nullptr;
-    return new DosFile{stream, text, false};
+    ++openFiles;
+    return new DosFile{stream, text, false, writing, false, {}, {}};
+}
+
+// The permissions a file made by fopen would get.
+static mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+DosFile* dosCreateReplacing(const char* name, const char* mode) {
+    if (!isPlainName(name) || !mode || mode[0] != 'w') return nullptr;
+    std::string path = dosHostPath(name);
+    struct stat info;
+    mode_t permissions = newFileMode();
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // A link stays a link: the file it names is the one replaced.
+        char target[PATH_MAX];
+        if (realpath(path.c_str(), target)) path = target;
+    }
+    if (stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || access(path.c_str(), W_OK) != 0) return nullptr;
+        permissions = info.st_mode & 07777;
+    }
+    // A leading dot makes the name one that no DOS program can use, and the
+    // exclusive creation one that no existing file has.
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "/." + base + ".XXXXXX";
+    int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) return nullptr;
+    FILE* stream = fdopen(descriptor, "wb");
+    if (!stream || fchmod(descriptor, permissions) != 0) {
+        if (stream) std::fclose(stream);
+        else close(descriptor);
+        unlink(pattern.c_str());
+        return nullptr;
+    }
+    ++openFiles;
+    return new DosFile{stream, std::strchr(mode, 'b') == nullptr, false, true, false, pattern, path};
 }
 
 // One character in text mode: CR is dropped and Ctrl-Z ends the file.
@@ -103,8 +151,8 @@ size_t dosRead(DosFile* file, void* buffer, size_t bytes) {
     return got;
 }
 
-bool dosReadLine(DosFile* file, char* buffer, int size) {
-    if (!file || size <= 0) return false;
+int dosReadLine(DosFile* file, char* buffer, int size) {
+    if (!file || size <= 0) return 0;
     int got = 0;
     while (got < size - 1 && !file->ended) {
         int c = file->text ? readTextChar(file) : std::fgetc(file->stream);
@@ -116,19 +164,19 @@ bool dosReadLine(DosFile* file, char* buffer, int size) {
         if (c == '\n') break;
     }
     buffer[got] = 0;
-    return got > 0;
+    return got;
 }
 
 void dosWrite(DosFile* file, const void* data, size_t bytes) {
-    if (!file) return;
+    if (!file || file->failed) return;
     const auto* in = static_cast<const unsigned char*>(data);
     if (!file->text) {
-        std::fwrite(in, 1, bytes, file->stream);
+        if (std::fwrite(in, 1, bytes, file->stream) != bytes) file->failed = true;
         return;
     }
-    for (size_t i = 0; i < bytes; ++i) {
-        if (in[i] == '\n') std::fputc('\r', file->stream);
-        std::fputc(in[i], file->stream);
+    for (size_t i = 0; i < bytes && !file->failed; ++i) {
+        if (in[i] == '\n' && std::fputc('\r', file->stream) == EOF) file->failed = true;
+        if (std::fputc(in[i], file->stream) == EOF) file->failed = true;
     }
 }
 
@@ -158,11 +206,24 @@ bool dosSeek(DosFile* file, long offset) {
 
 bool dosEof(DosFile* file) { return !file || file->ended; }
 
-void dosClose(DosFile* file) {
-    if (!file) return;
-    std::fclose(file->stream);
+bool dosClose(DosFile* file) {
+    if (!file) return false;
+    bool whole = !file->failed;
+    // Buffered bytes meet a full disk only here.
+    if (file->writing && std::fflush(file->stream) != 0) whole = false;
+    // The new file must be on the disk before it takes the old one's name.
+    if (!file->replacement.empty() && whole && fsync(fileno(file->stream)) != 0) whole = false;
+    if (std::fclose(file->stream) != 0) whole = false;
+    if (!file->replacement.empty()) {
+        if (whole && std::rename(file->replacement.c_str(), file->replaced.c_str()) != 0) whole = false;
+        if (!whole) unlink(file->replacement.c_str());
+    }
+    --openFiles;
     delete file;
+    return whole;
 }
+
+int dosOpenFileCount() { return openFiles; }
 
 bool dosExists(const char* name) {
     if (!isPlainName(name)) return false;

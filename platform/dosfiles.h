@@ -18,16 +18,31 @@ std::string dosHostPath(const char* name);
 
 // Modes: "rb", "wb", "rt", "wt" ("r" and "w" are text).
 DosFile* dosOpen(const char* name, const char* mode);
+// Writing ("wb" or "wt") that replaces the file only once it is written
+// whole: the bytes go to a new file beside it, under a name that no DOS
+// program can see and no existing file has, which takes the file's place
+// when dosClose finds that every write and the close succeeded. Otherwise
+// that new file is removed and the old one stays exactly as it was (or
+// stays absent). Refused where dosOpen would refuse to write the name, and
+// where the folder takes no new file. A link is followed: the file it names
+// is replaced, with the permissions it had.
+DosFile* dosCreateReplacing(const char* name, const char* mode);
 size_t dosRead(DosFile* file, void* buffer, size_t bytes);
-// Reads at most size - 1 characters, stopping after a line end; false when
+// Reads at most size - 1 characters, stopping after a line end, and
+// returns how many it read (a NUL byte counts like any other); 0 when
 // nothing could be read because the file has ended.
-bool dosReadLine(DosFile* file, char* buffer, int size);
+int dosReadLine(DosFile* file, char* buffer, int size);
+// A write that fails is remembered, and dosClose reports it.
 void dosWrite(DosFile* file, const void* data, size_t bytes);
 void dosPuts(DosFile* file, const char* text);
 void dosPrintf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool dosSeek(DosFile* file, long offset);  // from the start of the file
 bool dosEof(DosFile* file);
-void dosClose(DosFile* file);
+// False when a write or the close itself failed; a file of
+// dosCreateReplacing has then left the old file in place.
+bool dosClose(DosFile* file);
+// The files open now, as DOS counts its handles.
+int dosOpenFileCount();
 
 bool dosExists(const char* name);
 bool dosDelete(const char* name);

@@ -14,6 +14,12 @@ void environmentUnset(const std::string& name) { variables.erase(name); }
 void environmentClear() { variables.clear(); }
 const std::map<std::string, std::string>& environmentAll() { return variables; }
 
+std::vector<std::string> environmentEntries() {
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    return entries;
+}
+
 void environmentFromHost() {
     for (char** e = environ; e && *e; ++e) {
         std::string entry = *e;

@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 // Null when the variable is not set.
 const char* environmentGet(const char* name);
@@ -11,3 +12,5 @@ void environmentUnset(const std::string& name);
 void environmentFromHost();
 void environmentClear();
 const std::map<std::string, std::string>& environmentAll();
+// The whole environment as "NAME=value" entries, as a child is given it.
+std::vector<std::string> environmentEntries();

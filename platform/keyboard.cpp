@@ -1,9 +1,15 @@
 #include "platform/keyboard.h"
 
-#include "platform/backend.h"
+#include <algorithm>
+
+#include "platform/display/pacing.h"
 #include "platform/mouse.h"
 
 InputState input;
+
+InputEvent mouseEventAtCell(int column, int row, int buttons) {
+    return mouseEvent(std::clamp((column - 1) * 8, 0, 639), std::clamp((row - 1) * 8, 0, 199), buttons);
+}
 
 void inputResetState() {
     input.queue.clear();
@@ -11,11 +17,22 @@ void inputResetState() {
     input.pendingScan = -1;
 }
 
-void inputPush(const InputEvent& event) { input.queue.push_back(event); }
+bool queueInputEvent(std::deque<InputEvent>& queue, const InputEvent& event) {
+    if (event.kind == InputEvent::key) {
+        int keys = 0;
+        for (const InputEvent& queued : queue)
+            if (queued.kind == InputEvent::key) ++keys;
+        if (keys >= keyBufferSize) return false;
+    }
+    queue.push_back(event);
+    return true;
+}
+
+void inputPush(const InputEvent& event) { queueInputEvent(input.queue, event); }
 
 bool keyWaiting() {
     if (input.pushedBack >= 0 || input.pendingScan >= 0) return true;
-    if (input.queue.empty()) backend->waitForInput();
+    if (input.queue.empty()) displayWaitForInput();
     return !input.queue.empty() && input.queue.front().kind == InputEvent::key;
 }
 
@@ -31,7 +48,7 @@ int keyRead() {
         return code;
     }
     for (;;) {
-        while (input.queue.empty()) backend->waitForInput();
+        while (input.queue.empty()) displayWaitForInput();
         InputEvent event = input.queue.front();
         input.queue.pop_front();
         if (event.kind == InputEvent::mouse) {

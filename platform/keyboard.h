@@ -15,6 +15,9 @@ struct InputEvent {
 inline InputEvent keyEvent(int code) { return {InputEvent::key, code, 0, 0, 0, 0}; }
 inline InputEvent extendedKeyEvent(int scan) { return {InputEvent::key, 0, scan, 0, 0, 0}; }
 inline InputEvent mouseEvent(int x, int y, int buttons) { return {InputEvent::mouse, 0, 0, x, y, buttons}; }
+// A mouse change at a text cell (1-based, 8x8 driver pixels a cell): the
+// cell's top-left pixel, held to the driver's screen.
+InputEvent mouseEventAtCell(int column, int row, int buttons);
 
 struct InputState {
     std::deque<InputEvent> queue;
@@ -24,9 +27,20 @@ struct InputState {
 
 extern InputState input;
 
+// The PC's keyboard buffer holds 15 keys. A key that comes while it is full
+// is lost, as on the PC, but without the BIOS's beep: a paste of thousands
+// of keys then costs the time of 15 and leaves the program listening.
+// Mouse changes are not keys: they all stay, in their order.
+constexpr int keyBufferSize = 15;
+
 void inputResetState();
 
-// Backends add what the user did here, in the order it happened.
+// Appends an event to a queue as the keyboard buffer takes it; false when
+// it is a key and the queue already holds keyBufferSize keys.
+bool queueInputEvent(std::deque<InputEvent>& queue, const InputEvent& event);
+
+// Backends add what the user did here, in the order it happened (through
+// queueInputEvent: a key that does not fit is dropped).
 void inputPush(const InputEvent& event);
 
 // True when the push-back slot is full or the oldest input is a key. When

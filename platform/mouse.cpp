@@ -1,6 +1,8 @@
 #include "platform/mouse.h"
 
-#include "platform/backend.h"
+#include <algorithm>
+
+#include "platform/display/pacing.h"
 #include "platform/keyboard.h"
 
 MouseState mouse;
@@ -13,11 +15,9 @@ void mouseResetState() {
     mouse.present = true;
 }
 
-static int clampTo(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void mouseApply(int x, int y, int buttons) {
-    mouse.x = clampTo(x, 0, 639);
-    mouse.y = clampTo(y, 0, 199);
+    mouse.x = std::clamp(x, 0, 639);
+    mouse.y = std::clamp(y, 0, 199);
     mouse.buttons = buttons & 7;
 }
 
@@ -69,14 +69,14 @@ void mouseInterrupt(MouseRegisters& r) {
         --mouse.hideCounter;
         break;
     case 3:
-        while (!takeMouseChanges()) backend->waitForInput();
+        while (!takeMouseChanges()) displayWaitForInput();
         r.cx = mouse.x;
         r.dx = mouse.y;
         r.bx = mouse.buttons;
         break;
     case 4:
-        mouse.x = clampTo(r.cx, 0, 639);
-        mouse.y = clampTo(r.dx, 0, 199);
+        mouse.x = std::clamp(r.cx, 0, 639);
+        mouse.y = std::clamp(r.dx, 0, 199);
         break;
     default:
         break;

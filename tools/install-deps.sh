@@ -24,6 +24,10 @@ libbenchmark-dev header  benchmark/benchmark.h
 libasound2-dev   header  alsa/asoundlib.h
 libncurses-dev   header  ncurses.h
 libclang-rt-dev  clangrt address,undefined
+dpkg-dev         program dpkg-shlibdeps
+man-db           program man
+groff-base       program groff
+desktop-file-utils program desktop-file-validate
 '
 
 have() {

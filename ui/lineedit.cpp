@@ -5,13 +5,10 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "ui/speaker.h"
 
 namespace {
-
-// Scan codes of the extended keys the editor uses itself; every other
-// extended key ends the edit.
-enum EditScan { scanHome = 71, scanLeft = 75, scanRight = 77, scanEnd = 79, scanIns = 82, scanDel = 83 };
 
 // One edit in progress. The edit copy always holds width characters padded
 // with blanks; the display copy is what is written into the field.
@@ -30,7 +27,8 @@ bool isAllowed(int c, const char* allowed) {
     return false;
 }
 
-// Handles an extended key; false when it ends the edit.
+// Handles an extended key; false when it ends the edit, as every extended
+// key but the six the editor uses does.
 bool editExtended(LineEdit& e, int scan) {
     int& p = e.position;
     switch (scan) {
@@ -50,11 +48,11 @@ bool editExtended(LineEdit& e, int scan) {
         p = length < e.width ? length : e.width - 1;
         return true;
     }
-    case scanIns:
+    case scanInsert:
         e.insert = !e.insert;
         consoleSetCursorShape(e.insert ? CursorShape::solid : CursorShape::normal);
         return true;
-    case scanDel:
+    case scanDelete:
         // Past the field (insert mode after the last cell) nothing moves,
         // but the last cell is still blanked.
         if (p < e.width) std::memmove(e.edit + p, e.edit + p + 1, e.width - p - 1);
@@ -86,8 +84,8 @@ void typeCharacter(LineEdit& e, int c) {
 // Handles an ordinary key, already upper-cased; false when it ends the edit.
 bool editOrdinary(LineEdit& e, int c, const char* allowed) {
     int& p = e.position;
-    if (c == 13 || c == 27) return false;
-    if (c == 8) {
+    if (c == keyEnter || c == keyEscape) return false;
+    if (c == keyBackspace) {
         if (p > 0) {
             std::memmove(e.edit + p - 1, e.edit + p, e.width - p);
             e.edit[e.width - 1] = ' ';
@@ -116,7 +114,7 @@ void editLine(int column, int row, int width, char* text, int* lastKey, int fore
         // comes back as it was, as if the user had pressed ESC at once.
         heapRelease(e.edit);
         heapRelease(e.display);
-        *lastKey = 27;
+        *lastKey = keyEscape;
         consoleSetCursorShape(CursorShape::hidden);
         return;
     }
@@ -144,7 +142,7 @@ void editLine(int column, int row, int width, char* text, int* lastKey, int fore
         consoleMoveTo(column + e.position, row);
         key = keyRead();
         bool goesOn;
-        if (key == 0) {
+        if (key == keyExtended) {
             key = keyRead();
             goesOn = editExtended(e, key);
         } else {

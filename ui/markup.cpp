@@ -16,7 +16,7 @@ static int markerLength(const char* at) {
     return 0;
 }
 
-void drawMarkup(int column, int row, const char* text, int dim, int dimColour) {
+void drawMarkup(int column, int row, const char* text, bool dim, int dimColour) {
     consoleSetForeground(dimColour);
     consoleMoveTo(column, row);
     for (const char* p = text; *p;) {

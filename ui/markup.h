@@ -2,6 +2,14 @@
 // framed boxes with a drop shadow.
 #pragma once
 
-void drawMarkup(int column, int row, const char* text, int dim, int dimColour);
+// Writes text from (column, row), each marker switching the foreground.
+// With dim set every marker switches to dimColour instead, so the whole
+// string comes out in one colour; text before the first marker is in
+// dimColour either way. The background is left as it is.
+void drawMarkup(int column, int row, const char* text, bool dim, int dimColour);
+// Writes plain text (no markup) on the row, centred on 80 columns.
 void printCentered(int row, const char* text);
+// A double frame in frameColour on fillColour, from (left, top) to
+// (right, bottom) inclusive, with a black shadow one cell right and one
+// down; the caller is left in frameColour on fillColour.
 void drawBox(int left, int top, int right, int bottom, int frameColour, int fillColour);

@@ -25,7 +25,7 @@ void showMessage(const char* text) {
 
     // Any key or button dismisses the box; the key itself, an extended one
     // whole, is not passed on.
-    pollKey(messageBoxPolling, nullptr, nullptr);
+    pollKey(messageBoxPolling, nullptr);
 
     if (!restoreOrRepaint(&rect, 1)) {
         // Callers go on drawing on blue right after the box (the level

@@ -1,6 +1,7 @@
 #include "ui/mouse.h"
 
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
 
 const PollStyle mainMenuPolling = {true, false};
@@ -36,7 +37,7 @@ void mouseMoveTo(int x, int y) {
     mouseInterrupt(r);
 }
 
-PolledKey pollKey(const PollStyle& style, HitMap hitMap, void* context) {
+PolledKey pollKey(const PollStyle& style, const HitMap& hitMap) {
     int pendingScan = 0;
     while (!keyWaiting()) {
         int x, y, buttons;
@@ -44,21 +45,21 @@ PolledKey pollKey(const PollStyle& style, HitMap hitMap, void* context) {
         if (style.anyButtonEscapes) {
             if (buttons != 0) {
                 while (buttons != 0) mouseRead(&x, &y, &buttons);
-                keyPushBack(27);
+                keyPushBack(keyEscape);
             }
             continue;
         }
-        if (buttons == 1) {
-            if (hitMap) pendingScan = hitMap(x, y, context);
-            while (buttons == 1) mouseRead(&x, &y, &buttons);
+        if (buttons == leftButton) {
+            if (hitMap) pendingScan = hitMap(x, y);
+            while (buttons == leftButton) mouseRead(&x, &y, &buttons);
         }
-        if (buttons == 2) {
+        if (buttons == rightButton) {
             if (!style.escapeOnPress)
-                while (buttons == 2) mouseRead(&x, &y, &buttons);
-            keyPushBack(27);
+                while (buttons == rightButton) mouseRead(&x, &y, &buttons);
+            keyPushBack(keyEscape);
         }
     }
     int code = keyRead();
-    if (code != 0) return {code, 0};
-    return {0, pendingScan != 0 ? pendingScan : keyRead()};
+    if (code != keyExtended) return {code, 0};
+    return {keyExtended, pendingScan != 0 ? pendingScan : keyRead()};
 }

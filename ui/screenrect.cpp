@@ -1,8 +1,10 @@
 #include "ui/screenrect.h"
 
-#include "menu/layout.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "ui/mouse.h"
+
+void (*dialogBackdrop)() = nullptr;
 
 SavedRect saveScreenRect(int left, int top, int right, int bottom) {
     SavedRect rect{left, top, right, bottom, nullptr};
@@ -19,13 +21,21 @@ bool restoreOrRepaint(SavedRect* rects, int count) {
     if (allSaved) {
         for (int i = 0; i < count; ++i)
             consoleRestoreRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom, rects[i].cells);
-    } else {
+    } else if (dialogBackdrop) {
         // Half a restore would leave part of the dialog on the menu.
-        drawMainMenu();
+        dialogBackdrop();
     }
     for (int i = 0; i < count; ++i) {
         heapRelease(rects[i].cells);
         rects[i].cells = nullptr;
     }
     return allSaved;
+}
+
+void closeDialog(SavedRect* rects, int count, void (*redraw)()) {
+    mouseHide();
+    consoleSetBackground(1);
+    restoreOrRepaint(rects, count);
+    if (redraw) redraw();
+    mouseShow();
 }

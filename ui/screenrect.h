@@ -8,10 +8,21 @@ struct SavedRect {
     uint8_t* cells;                // null when the heap had no room
 };
 
-// Takes room for the rectangle and copies the screen into it.
+// What a dialog paints when it had no room to keep the cells under it: the
+// whole screen that dialogs open over. The program points it at the main
+// menu; while it is null nothing is painted.
+extern void (*dialogBackdrop)();
+
+// Takes room for the rectangle and copies the screen into it; the rectangle
+// comes back with no cells when the heap had no room.
 SavedRect saveScreenRect(int left, int top, int right, int bottom);
 
-// Puts every rectangle back when all of them were saved, else repaints the
-// whole main menu; releases the room of each either way. True when the
-// rectangles were put back, false when the menu was repainted.
+// Puts every rectangle back when all of them were saved, else paints the
+// backdrop; releases the room of each either way. True when the rectangles
+// were put back, false when the backdrop was painted.
 bool restoreOrRepaint(SavedRect* rects, int count);
+
+// How every chooser closes: the pointer hidden, background 1, the screen
+// put back (restoreOrRepaint), then `redraw` when given (the menu field
+// the chooser changed), and the pointer shown again.
+void closeDialog(SavedRect* rects, int count, void (*redraw)() = nullptr);

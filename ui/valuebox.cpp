@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings.h"
 #include "platform/console.h"
 #include "ui/lineedit.h"
 #include "ui/markup.h"
@@ -52,6 +51,6 @@ void runValueBox(const ValueBox& box) {
 
 }  // namespace
 
-void editTurboValue() { runValueBox({"~7~Enter TURBO value:", &settings.turbo, 250}); }
+void editTurboValue(int16_t& turbo) { runValueBox({"~7~Enter TURBO value:", &turbo, 250}); }
 
-void editTimerValue() { runValueBox({"~7~Enter TIMER value:", &settings.timer, 99}); }
+void editTimerValue(int16_t& timer) { runValueBox({"~7~Enter TIMER value:", &timer, 99}); }

@@ -5,6 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "platform/display/pckeys.h"
+#include "platform/keys.h"
+
 static std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -12,11 +15,12 @@ static std::string upper(std::string s) {
 
 bool keyByName(const std::string& name, InputEvent* event) {
     static const std::map<std::string, int> ordinary = {
-        {"ESC", 27}, {"ENTER", 13}, {"SPACE", 32}, {"TAB", 9}, {"BS", 8}, {"BACKSPACE", 8}};
-    static const std::map<std::string, int> extended = {
-        {"HOME", 71}, {"UP", 72}, {"PGUP", 73}, {"LEFT", 75}, {"RIGHT", 77}, {"END", 79},
-        {"DOWN", 80}, {"PGDN", 81}, {"INS", 82}, {"DEL", 83}, {"F11", 133}, {"F12", 134}};
-    static const char* altLetters = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
+        {"ESC", keyEscape}, {"ENTER", keyEnter}, {"SPACE", ' '}, {"TAB", keyTab},
+        {"BS", keyBackspace}, {"BACKSPACE", keyBackspace}};
+    static const std::map<std::string, PcKey> extended = {
+        {"HOME", PcKey::home}, {"UP", PcKey::up}, {"PGUP", PcKey::pageUp}, {"LEFT", PcKey::left},
+        {"RIGHT", PcKey::right}, {"END", PcKey::end}, {"DOWN", PcKey::down}, {"PGDN", PcKey::pageDown},
+        {"INS", PcKey::insert}, {"DEL", PcKey::del}};
     if (name.size() == 1) {
         *event = keyEvent(static_cast<unsigned char>(name[0]));
         return true;
@@ -27,32 +31,18 @@ bool keyByName(const std::string& name, InputEvent* event) {
         return true;
     }
     if (auto it = extended.find(n); it != extended.end()) {
-        *event = extendedKeyEvent(it->second);
+        *event = pcKeyEvent(it->second, 0);
         return true;
     }
     if (n.size() >= 2 && n[0] == 'F' && std::isdigit(static_cast<unsigned char>(n[1]))) {
         int f = std::atoi(n.c_str() + 1);
-        if (f >= 1 && f <= 10 && n == "F" + std::to_string(f)) {
-            *event = extendedKeyEvent(58 + f);
+        if (f >= 1 && f <= 12 && n == "F" + std::to_string(f)) {
+            *event = pcKeyEvent(functionKey(f), 0);
             return true;
         }
     }
-    if (n.rfind("ALT+", 0) == 0 && n.size() == 5) {
-        char c = n[4];
-        if (c >= '1' && c <= '9') {
-            *event = extendedKeyEvent(120 + (c - '1'));
-            return true;
-        }
-        if (c == '0') {
-            *event = extendedKeyEvent(129);
-            return true;
-        }
-        for (int i = 0; i < 36; ++i)
-            if (altLetters[i] == c) {
-                *event = extendedKeyEvent(16 + i);
-                return true;
-            }
-    }
+    if (n.rfind("ALT+", 0) == 0 && n.size() == 5 && std::isalnum(static_cast<unsigned char>(n[4])))
+        return pcCharacterEvent(n[4], modifierAlt, event);
     if (n.rfind("CODE:", 0) == 0) {
         *event = keyEvent(std::atoi(n.c_str() + 5) & 0xFF);
         return event->code != 0;
@@ -71,10 +61,6 @@ static int buttonsByName(const std::string& name) {
     if (n == "MIDDLE") return 4;
     if (n == "BOTH") return 3;
     return -1;
-}
-
-static InputEvent atCell(int column, int row, int buttons) {
-    return mouseEvent((column - 1) * 8, (row - 1) * 8, buttons);
 }
 
 ScriptParse parseScript(const std::string& text) {
@@ -108,9 +94,12 @@ ScriptParse parseScript(const std::string& text) {
                 fail("key needs a name");
                 return result;
             }
-        } else if (verb == "text") {
-            auto start = line.find("text") + 5;
-            for (size_t i = start; i < line.size(); ++i) push(keyEvent(static_cast<unsigned char>(line[i])));
+        } else if (verb == "text" || verb == "paste") {
+            auto start = line.find(verb) + verb.size() + 1;
+            for (size_t i = start; i < line.size(); ++i) {
+                push(keyEvent(static_cast<unsigned char>(line[i])));
+                result.steps.back().together = verb == "paste" && i > start;
+            }
         } else if (verb == "click" || verb == "press" || verb == "release" || verb == "move") {
             int column = 0, row = 0;
             std::string button;
@@ -125,15 +114,15 @@ ScriptParse parseScript(const std::string& text) {
                 return result;
             }
             if (verb == "click") {
-                push(atCell(column, row, buttons));
-                push(atCell(column, row, 0));
+                push(mouseEventAtCell(column, row, buttons));
+                push(mouseEventAtCell(column, row, 0));
             } else if (verb == "press") {
-                push(atCell(column, row, buttons));
+                push(mouseEventAtCell(column, row, buttons));
             } else if (verb == "release") {
-                push(atCell(column, row, 0));
+                push(mouseEventAtCell(column, row, 0));
             } else {
                 // A move keeps the buttons as they are: -1 asks the backend for that.
-                push(atCell(column, row, -1));
+                push(mouseEventAtCell(column, row, -1));
             }
         } else if (verb == "mouse") {
             int x = 0, y = 0, buttons = 0;

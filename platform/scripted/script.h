@@ -5,6 +5,7 @@
 //                        RIGHT HOME END PGUP PGDN INS DEL F1-F12 ALT+1-ALT+0
 //                        ALT+A-ALT+Z, a single character, or CODE:n / SCAN:n
 //   text STRING          each character of the rest of the line as a key
+//   paste STRING         the same keys arriving at once, as a paste does
 //   click COL ROW [BTN]  press and release at a cell; BTN left (default),
 //                        right, middle, both
 //   press COL ROW [BTN]  press at a cell (buttons held: BTN)
@@ -23,6 +24,8 @@ struct ScriptStep {
     enum Kind { input, checkpoint } kind;
     InputEvent event;
     std::string name;  // checkpoint
+    // Input that arrives in the same wait as the step before it.
+    bool together = false;
 };
 
 struct ScriptParse {

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/dosfiles.h"
+#include "platform/environment.h"
+#include "platform/host/spawn.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -27,6 +29,7 @@ void ScriptedBackend::waitForInput() {
             event.buttons = held;
         }
         inputPush(event);
+        while (nextStep < steps.size() && steps[nextStep].together) inputPush(steps[nextStep++].event);
         return;
     }
     scriptRanOut = true;
@@ -43,7 +46,7 @@ int ScriptedBackend::runChild(const std::vector<std::string>& argv, const std::s
         run.files[name] = content.str();
     }
     children.push_back(run);
-    if (runChildrenForReal) return spawnAndWait(argv, directory);
+    if (runChildrenForReal) return spawnAndWait(argv, directory, environmentEntries());
     return childStatus;
 }
 

@@ -51,8 +51,11 @@ struct ScriptedBackend : Backend {
     int exitCode = -1;
     bool scriptRanOut = false;
 
+    // Nothing is shown: checkpoints copy the console itself.
+    void present(bool) override {}
     void waitForInput() override;
-    void delay(int milliseconds) override { clock += milliseconds; }
+    // Time passes at once.
+    void waitUntil(int64_t untilMs) override { clock = untilMs > clock ? untilMs : clock; }
     int64_t nowMs() override { return clock; }
     long secondsOfDay() override { return startSecondsOfDay + static_cast<long>(clock / 1000); }
     void stdoutWritten(const char* text, int length) override { stdoutText.append(text, length); }

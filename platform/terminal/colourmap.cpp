@@ -26,11 +26,6 @@ bool contains(const char* text, const char* part) { return text && std::strstr(t
 
 }  // namespace
 
-Rgb dacToRgb(const uint8_t reg[3]) {
-    auto widen = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); };
-    return {widen(reg[0]), widen(reg[1]), widen(reg[2])};
-}
-
 int nearest256(Rgb colour) {
     int r = colour.red, g = colour.green, b = colour.blue;
     int ri = nearestCubeLevel(r), gi = nearestCubeLevel(g), bi = nearestCubeLevel(b);

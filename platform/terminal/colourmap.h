@@ -2,15 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/display/frame.h"
+
 // How many colours the terminal takes in its colour sequences.
 enum class ColourDepth { trueColour, palette256, standard16 };
-
-struct Rgb {
-    uint8_t red, green, blue;
-};
-
-// A 6-bit DAC register (0-63 a component) as 8-bit RGB; 63 is full 255.
-Rgb dacToRgb(const uint8_t reg[3]);
 
 // The nearest colour of the terminal's fixed 256-colour table: the 6x6x6
 // cube (16-231) or the grey ramp (232-255). The first 16 entries are left

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/terminal/audio.h"
+#include "platform/host/audio.h"
 #include "platform/terminal/termdevice.h"
 
 namespace {

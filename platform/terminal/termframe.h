@@ -1,10 +1,10 @@
-// One picture of the virtual PC's screen as the terminal is to show it:
-// every cell's glyph with its colours resolved through the DAC, the mouse
-// pointer laid over it, and the text cursor.
+// The screen frame as the terminal is to show it: every cell's glyph with
+// its colours resolved at the terminal's colour depth, and the text cursor.
 #pragma once
 #include <cstdint>
 
 #include "platform/console.h"
+#include "platform/display/frame.h"
 #include "platform/terminal/colourmap.h"
 
 // A colour that cannot be seen in its cell (the foreground of a blank, the
@@ -28,12 +28,11 @@ struct Frame {
 };
 
 // A cell of a character and attribute, with colours resolved through the
-// 16 text colours' current terminal values.
+// 16 text colours' terminal values.
 FrameCell frameCell(uint8_t character, uint8_t attribute, const uint32_t colours[16]);
 
-// The 16 text colours as the DAC shows them now, at a depth.
-void textColours(ColourDepth depth, uint32_t colours[16]);
+// The 16 text colours of a screen frame at a depth.
+void textColours(const ScreenFrame& shot, ColourDepth depth, uint32_t colours[16]);
 
-// Builds the frame of the console, the DAC and the mouse pointer: the cell
-// under a shown pointer has its attribute XOR 77h.
-void buildFrame(ColourDepth depth, Frame& frame);
+// The terminal's form of a screen frame (which holds the pointer already).
+void buildFrame(const ScreenFrame& shot, ColourDepth depth, Frame& frame);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
+#include <deque>
+#include <optional>
+#include <string>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,11 +15,16 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dac.h"
+#include "platform/display/frame.h"
+#include "platform/display/pacing.h"
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
-#include "platform/terminal/audio.h"
+#include "platform/host/audio.h"
+#include "platform/host/hostclock.h"
+#include "platform/host/spawn.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/termdevice.h"
 #include "platform/terminal/terminput.h"
@@ -26,93 +33,107 @@
 
 namespace {
 
-// A frame is sent at most this often while the program pauses.
-constexpr int frameMs = 16;
-
 struct TerminalSession {
     TerminalSettings settings;
     TerminalScreen screen;
+    ScreenFrame shot;
     Frame frame;
     InputParser parser;
     std::vector<InputEvent> events;
     std::string out;
 
-    bool repaintAll;           // the terminal's content is not known
-    uint64_t consoleVersionShown, dacVersionShown;
-    int pointerShown;          // the cell of the pointer drawn, -1 none
+    int columns, rows;         // the terminal's size, when it says
+    bool sizeKnown;
+    // What the user did while the terminal was too small to show the
+    // screen: the keys, as the keyboard buffer takes them, and the mouse as
+    // it was last (its clicks were on the message, not on the screen).
+    std::deque<InputEvent> heldKeys;
+    std::optional<InputEvent> heldMouse;
+
     uint64_t dacVersionInText; // DAC when text mode began
-    int64_t lastFlushMs;
     int64_t escapeDeadlineMs;
     bool stdoutIsTerminal;
     bool textLineOpen;         // text mode's last line has no line end yet
     bool terminalGone;
     bool ended;
-    timespec start;
+    int64_t startUs;
 };
 
 TerminalSession session;
 
-int64_t monotonicMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - session.start.tv_sec) * 1000 + (now.tv_nsec - session.start.tv_nsec) / 1000000;
-}
-
-int pointerCell() {
-    if (!mouse.present || mouse.hideCounter != 0) return -1;
-    return (mouse.y / 8) * screenColumns + mouse.x / 8;
-}
+int64_t monotonicMs() { return (monotonicUs() - session.startUs) / 1000; }
 
 bool wantsConsole() { return console.drawn || dac.version != session.dacVersionInText; }
 
-// Something the terminal does not show yet.
-bool screenBehind() {
-    if (session.ended) return false;
-    if (!terminalInConsole()) return wantsConsole();
-    return session.repaintAll || console.version != session.consoleVersionShown ||
-           dac.version != session.dacVersionShown || pointerCell() != session.pointerShown;
+std::string sizeMessage(int columns, int rows) {
+    return "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+           "; Morvane II needs at least 80x25";
 }
 
-void flush() {
-    if (!screenBehind()) return;
+bool tooSmall() { return session.sizeKnown && (session.columns < screenColumns || session.rows < screenRows); }
+
+// In console mode a terminal too small for the screen shows what start-up
+// would have said instead of a wrapped, broken screen.
+bool screenHeldBack() { return terminalInConsole() && tooSmall(); }
+
+void showSizeMessage() {
+    session.out = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + sizeMessage(session.columns, session.rows);
+    terminalWrite(session.out);
+    // The screen comes back whole once there is room.
+    screenForget(session.screen);
+}
+
+// Console mode starts with the first drawing or palette change; until then
+// the terminal's normal screen shows standard output as it was written.
+void showFrame(bool whole) {
+    if (session.ended) return;
     if (!terminalInConsole()) {
+        if (!wantsConsole()) return;
         terminalEnterConsole();
         console.drawn = false;
-        session.repaintAll = true;
+        whole = true;
+    }
+    if (tooSmall()) {
+        if (whole) showSizeMessage();
+        return;
     }
     session.out.clear();
-    if (session.repaintAll) {
-        screenClear(session.screen, session.out);
-        session.repaintAll = false;
-    }
-    buildFrame(session.settings.colourDepth, session.frame);
+    if (whole) screenClear(session.screen, session.out);
+    takeScreenFrame(session.shot);
+    buildFrame(session.shot, session.settings.colourDepth, session.frame);
     renderFrame(session.screen, session.frame, session.out);
     terminalWrite(session.out);
-    session.consoleVersionShown = console.version;
-    session.dacVersionShown = dac.version;
-    session.pointerShown = pointerCell();
-    session.lastFlushMs = monotonicMs();
 }
 
 void takeNotices() {
     int notices = signalsTake();
     if (notices & noticeResized) {
-        int columns, rows;
-        if (terminalSize(columns, rows)) session.screen.terminalColumns = columns;
-        session.repaintAll = true;
+        session.sizeKnown = terminalSize(session.columns, session.rows);
+        if (session.sizeKnown) session.screen.terminalColumns = session.columns;
+        displayRepaint();
     }
     // A continued program had its alternate screen cleared.
-    if (notices & noticeContinued) session.repaintAll = true;
+    if (notices & noticeContinued) displayRepaint();
 }
 
+// Input waits while the screen is held back, and follows once it is shown.
 void pushEvents() {
-    for (const InputEvent& event : session.events) inputPush(event);
+    for (const InputEvent& event : session.events) {
+        if (!screenHeldBack()) inputPush(event);
+        else if (event.kind == InputEvent::mouse) session.heldMouse = event;
+        else queueInputEvent(session.heldKeys, event);
+    }
     session.events.clear();
+    if (screenHeldBack()) return;
+    if (session.heldMouse) inputPush(*session.heldMouse);
+    for (const InputEvent& event : session.heldKeys) inputPush(event);
+    session.heldMouse.reset();
+    session.heldKeys.clear();
 }
 
 // Waits at most timeoutMs (-1: without end) for input or a signal's
-// notice, and pushes the input that came. Returns true when input came.
-bool pollOnce(int timeoutMs) {
+// notice, and pushes the input that came.
+void pollOnce(int timeoutMs) {
     int64_t now = monotonicMs();
     if (parserWaiting(session.parser)) {
         int left = static_cast<int>(std::max<int64_t>(0, session.escapeDeadlineMs - now));
@@ -135,9 +156,7 @@ bool pollOnce(int timeoutMs) {
     }
     if (parserWaiting(session.parser) && monotonicMs() >= session.escapeDeadlineMs)
         parserTimeout(session.parser, session.events);
-    bool came = !session.events.empty();
     pushEvents();
-    return came;
 }
 
 // Text written in text mode after a line left open starts a line of its
@@ -157,37 +176,52 @@ void finish() {
 }
 
 struct TerminalBackend final : Backend {
-    void waitForInput() override {
-        for (;;) {
-            flush();
-            if (session.terminalGone) {
-                // Nobody can type any more: leave as the program would.
-                exitProgram(1);
-            }
-            if (pollOnce(-1)) return;
+    bool start(std::string& error) override {
+        session.startUs = monotonicUs();
+        session.settings = terminalSettings();
+        if (!terminalOpen(error)) return false;
+        session.columns = screenColumns;
+        session.rows = screenRows;
+        session.sizeKnown = terminalSize(session.columns, session.rows);
+        if (tooSmall()) {
+            error = sizeMessage(session.columns, session.rows);
+            return false;
         }
+        signalsInstall();
+        terminalTextInput();
+
+        screenStart(session.screen, session.settings.colourDepth, session.columns);
+        // DOS's normal cursor is an underline, the solid one a block.
+        bool linuxConsole = terminalIsLinuxConsole();
+        session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
+        session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
+        terminalUseMouse(session.settings.mouse);
+        parserStart(session.parser);
+        session.dacVersionInText = dac.version;
+        session.stdoutIsTerminal = isatty(STDOUT_FILENO);
+        session.textLineOpen = false;
+        session.terminalGone = false;
+        session.ended = false;
+        mouse.present = session.settings.mouse;
+        audioOpen();
+        return true;
     }
 
-    void delay(int milliseconds) override {
-        int64_t deadline = monotonicMs() + std::max(milliseconds, 0);
-        for (;;) {
-            int64_t now = monotonicMs();
-            if (screenBehind() && now - session.lastFlushMs >= frameMs) flush();
-            if (now >= deadline) return;
-            int64_t wake = deadline;
-            if (screenBehind()) wake = std::min(wake, session.lastFlushMs + frameMs);
-            pollOnce(static_cast<int>(std::max<int64_t>(0, wake - now)));
-        }
+    void present(bool whole) override { showFrame(whole); }
+
+    void waitForInput() override {
+        // Nobody can type any more: leave as the program would.
+        if (session.terminalGone) exitProgram(1);
+        pollOnce(-1);
+    }
+
+    void waitUntil(int64_t untilMs) override {
+        pollOnce(static_cast<int>(std::clamp<int64_t>(untilMs - monotonicMs(), 0, 1 << 30)));
     }
 
     int64_t nowMs() override { return monotonicMs(); }
 
-    long secondsOfDay() override {
-        time_t now = time(nullptr);
-        tm local;
-        localtime_r(&now, &local);
-        return local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
-    }
+    long secondsOfDay() override { return localSecondsOfDay(); }
 
     void stdoutWritten(const char* text, int length) override {
         // On the alternate screen standard output shows through the
@@ -208,12 +242,12 @@ struct TerminalBackend final : Backend {
     void speakerChanged(int hertz) override {
         // What was drawn before a sound is seen as it starts, as on the PC,
         // and sending it does not stretch the tone that follows.
-        if (screenBehind()) flush();
+        displayShow();
         audioTone(hertz, monotonicMs());
     }
 
     int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
-        flush();
+        displayShow();
         if (terminalInConsole()) {
             terminalLeaveConsole();
             // The launch lines stay in view above what the game writes.
@@ -228,59 +262,27 @@ struct TerminalBackend final : Backend {
         audioTone(0, monotonicMs());
         terminalCooked();
         signalsChildRunning(true);
-        int status = spawnAndWait(argv, directory);
+        int status = spawnAndWait(argv, directory, environmentEntries());
         signalsChildRunning(false);
-        // Keys typed into the game are not answers to what comes next.
+        // Keys typed into the game, or before it while the screen was held
+        // back, are not answers to what comes next.
         tcflush(terminalFd(), TCIFLUSH);
+        session.heldKeys.clear();
+        session.heldMouse.reset();
         terminalTextInput();
         parserStart(session.parser);
         console.drawn = false;
         session.dacVersionInText = dac.version;
         screenForget(session.screen);
-        session.repaintAll = true;
+        displayRepaint();
         return status;
     }
 
     void programEnding(int) override { finish(); }
 };
 
-TerminalBackend terminalBackend;
+TerminalBackend terminal;
 
 }  // namespace
 
-bool terminalBackendStart(std::string& error) {
-    clock_gettime(CLOCK_MONOTONIC, &session.start);
-    session.settings = terminalSettings();
-    if (!terminalOpen(error)) return false;
-    int columns = screenColumns, rows = screenRows;
-    if (terminalSize(columns, rows) && (columns < screenColumns || rows < screenRows)) {
-        error = "kelv: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-                "; Morvane II needs at least 80x25";
-        return false;
-    }
-    signalsInstall();
-    terminalTextInput();
-
-    screenStart(session.screen, session.settings.colourDepth, columns);
-    // DOS's normal cursor is an underline, the solid one a block.
-    bool linuxConsole = terminalIsLinuxConsole();
-    session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
-    session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
-    terminalUseMouse(session.settings.mouse);
-    parserStart(session.parser);
-    session.repaintAll = true;
-    session.pointerShown = -1;
-    session.dacVersionInText = dac.version;
-    session.lastFlushMs = -frameMs;
-    session.stdoutIsTerminal = isatty(STDOUT_FILENO);
-    session.textLineOpen = false;
-    session.terminalGone = false;
-    session.ended = false;
-    mouse.present = session.settings.mouse;
-
-    audioOpen();
-    backend = &terminalBackend;
-    return true;
-}
-
-void terminalBackendFinish() { finish(); }
+Backend& terminalBackend() { return terminal; }

@@ -1,12 +1,10 @@
 // The terminal backend: the virtual PC shown in the real terminal.
+//
+// Its start opens the terminal, checks that it holds 80x25 (else the line
+// for the user says what it is), installs the signal handlers and opens the
+// audio output; the terminal is given back when the program ends, on the
+// signals that end it, and while a game runs.
 #pragma once
-#include <string>
+#include "platform/backend.h"
 
-// Opens the terminal, checks that it holds 80x25, installs the signal
-// handlers and makes this the backend in use. False, with a line for the
-// user, when it cannot run; the screen is then untouched.
-bool terminalBackendStart(std::string& error);
-
-// Gives the terminal back (also done when the program ends); safe to call
-// more than once.
-void terminalBackendFinish();
+Backend& terminalBackend();

@@ -4,68 +4,38 @@
 #include "platform/terminal/terminput.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/codepage.h"
+#include "platform/display/pckeys.h"
+#include "platform/keys.h"
 
 namespace {
 
 using State = InputParser::State;
 
-// The extended keys the terminal sends as sequences, with their PC scan
-// codes plain and with Shift, Ctrl and Alt held.
-enum Key { up, down, left, right, home, end, pageUp, pageDown, insert, del,
-           f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, noKey };
-
-struct ScanCodes {
-    int plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes scanCodes[] = {
-    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
-    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
-    {82, 82, 146, 162},  {83, 83, 147, 163},
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-};
-
 // The numbers of "ESC [ n ~" (VT220, xterm, rxvt, Linux console).
 struct TildeKey {
     int number;
-    Key key;
+    PcKey key;
 };
 
 constexpr TildeKey tildeKeys[] = {
-    {1, home}, {2, insert}, {3, del}, {4, end}, {5, pageUp}, {6, pageDown}, {7, home}, {8, end},
-    {11, f1}, {12, f2}, {13, f3}, {14, f4}, {15, f5}, {17, f6}, {18, f7}, {19, f8},
-    {20, f9}, {21, f10}, {23, f11}, {24, f12},
+    {1, PcKey::home}, {2, PcKey::insert}, {3, PcKey::del}, {4, PcKey::end}, {5, PcKey::pageUp},
+    {6, PcKey::pageDown}, {7, PcKey::home}, {8, PcKey::end}, {11, PcKey::f1}, {12, PcKey::f2},
+    {13, PcKey::f3}, {14, PcKey::f4}, {15, PcKey::f5}, {17, PcKey::f6}, {18, PcKey::f7},
+    {19, PcKey::f8}, {20, PcKey::f9}, {21, PcKey::f10}, {23, PcKey::f11}, {24, PcKey::f12},
 };
 
 // The letters that end cursor-key and F1-F4 sequences after CSI or SS3.
 struct LetterKey {
     char letter;
-    Key key;
+    PcKey key;
 };
 
 constexpr LetterKey letterKeys[] = {
-    {'A', up}, {'B', down}, {'C', right}, {'D', left}, {'H', home}, {'F', end},
-    {'P', f1}, {'Q', f2}, {'R', f3}, {'S', f4},
-};
-
-// PC scan codes of Alt with a character, for the characters that have one.
-struct AltKey {
-    char character;
-    int scan;
-};
-
-constexpr AltKey altKeys[] = {
-    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
-    {'o', 24}, {'p', 25}, {'[', 26}, {']', 27}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33},
-    {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37}, {'l', 38}, {';', 39}, {'\'', 40}, {'`', 41},
-    {'\\', 43}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
-    {',', 51}, {'.', 52}, {'/', 53}, {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123},
-    {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130},
-    {'=', 131}, {0x7F, 14},
+    {'A', PcKey::up}, {'B', PcKey::down}, {'C', PcKey::right}, {'D', PcKey::left}, {'H', PcKey::home},
+    {'F', PcKey::end}, {'P', PcKey::f1}, {'Q', PcKey::f2}, {'R', PcKey::f3}, {'S', PcKey::f4},
 };
 
 // The keypad in application mode (SS3 and a letter) sends characters.
@@ -75,34 +45,32 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey keypadKeys[] = {
-    {'M', 13}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
+    {'M', keyEnter}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
     {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
     {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
 };
 
-constexpr int modifierShift = 1, modifierAlt = 2, modifierCtrl = 4, modifierMeta = 8;
+// Meta, beside xterm's Shift, Alt and Ctrl, counts as Alt: the PC has none.
+constexpr int modifierMeta = 8;
 
-// An xterm modifier parameter is 1 plus the bit set of the keys held.
-void pushKey(Key key, int modifiers, std::vector<InputEvent>& out) {
-    if (key == noKey) return;
-    const ScanCodes& codes = scanCodes[key];
-    int scan = codes.plain;
-    if (modifiers & (modifierAlt | modifierMeta)) scan = codes.alt;
-    else if (modifiers & modifierCtrl) scan = codes.ctrl;
-    else if (modifiers & modifierShift) scan = codes.shift;
-    out.push_back(extendedKeyEvent(scan));
+// An xterm modifier parameter is 1 plus the bit set of the keys held. No
+// key: a sequence the tables do not hold, which gives nothing.
+void pushKey(std::optional<PcKey> key, int modifiers, std::vector<InputEvent>& out) {
+    if (!key) return;
+    if (modifiers & modifierMeta) modifiers |= modifierAlt;
+    out.push_back(pcKeyEvent(*key, modifiers));
 }
 
-Key letterKey(char letter) {
+std::optional<PcKey> letterKey(char letter) {
     for (const LetterKey& k : letterKeys)
         if (k.letter == letter) return k.key;
-    return noKey;
+    return std::nullopt;
 }
 
-Key tildeKey(int number) {
+std::optional<PcKey> tildeKey(int number) {
     for (const TildeKey& k : tildeKeys)
         if (k.number == number) return k.key;
-    return noKey;
+    return std::nullopt;
 }
 
 // Parameters as numbers, saturated so a long run of digits cannot overflow.
@@ -131,16 +99,13 @@ int readNumbers(const InputParser& parser, int numbers[], int room, char& marker
     return count;
 }
 
-int clampInt(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void pushMouse(InputParser& parser, int column, int row, std::vector<InputEvent>& out) {
-    int x = clampInt((column - 1) * 8, 0, 639);
-    int y = clampInt((row - 1) * 8, 0, 199);
-    if (x == parser.lastX && y == parser.lastY && parser.buttons == parser.lastButtons) return;
-    parser.lastX = x;
-    parser.lastY = y;
+    InputEvent change = mouseEventAtCell(column, row, parser.buttons);
+    if (change.x == parser.lastX && change.y == parser.lastY && parser.buttons == parser.lastButtons) return;
+    parser.lastX = change.x;
+    parser.lastY = change.y;
     parser.lastButtons = parser.buttons;
-    out.push_back(mouseEvent(x, y, parser.buttons));
+    out.push_back(change);
 }
 
 int buttonBit(int code) {
@@ -187,9 +152,11 @@ void csiDispatch(InputParser& parser, char final, std::vector<InputEvent>& out) 
     case '@':
         pushKey(tildeKey(numbers[0]), modifierCtrl, out);
         return;
-    case 'Z':
-        out.push_back(extendedKeyEvent(15));
+    case 'Z': {
+        InputEvent backTab;
+        if (pcCharacterEvent(keyTab, modifierShift, &backTab)) out.push_back(backTab);
         return;
+    }
     case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift and a cursor key
         pushKey(letterKey(static_cast<char>(final - 'a' + 'A')), modifierShift, out);
         return;
@@ -214,22 +181,19 @@ void ss3Dispatch(InputParser& parser, char final, std::vector<InputEvent>& out) 
     pushKey(letterKey(final), numbers[0] > 1 ? numbers[0] - 1 : 0, out);
 }
 
+// ESC and a character: that character with Alt; DEL is Backspace there too.
 void altKey(uint8_t byte, std::vector<InputEvent>& out) {
-    char c = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-    for (const AltKey& k : altKeys)
-        if (k.character == c) {
-            out.push_back(extendedKeyEvent(k.scan));
-            return;
-        }
+    InputEvent event;
+    if (pcCharacterEvent(byte == 0x7F ? keyBackspace : byte, modifierAlt, &event)) out.push_back(event);
 }
 
 void groundByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
     if (byte == 0x1B) {
         parser.state = State::escape;
     } else if (byte == '\r' || byte == '\n') {
-        out.push_back(keyEvent(13));
+        out.push_back(keyEvent(keyEnter));
     } else if (byte == 0x7F || byte == 0x08) {
-        out.push_back(keyEvent(8));
+        out.push_back(keyEvent(keyBackspace));
     } else if (byte == 0) {
         // Ctrl+Space: no ordinary key is code 0.
     } else if (byte < 0x80) {
@@ -278,12 +242,12 @@ void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
         } else if (byte == 'O') {
             beginSequence(parser, State::ss3);
         } else if (byte == 0x1B) {
-            out.push_back(keyEvent(27));  // the first ESC stood alone
+            out.push_back(keyEvent(keyEscape));  // the first ESC stood alone
         } else if (byte >= 0x20 && byte <= 0x7F) {
             parser.state = State::ground;
             altKey(byte, out);
         } else {
-            out.push_back(keyEvent(27));
+            out.push_back(keyEvent(keyEscape));
             parser.state = State::ground;
             groundByte(parser, byte, out);
         }
@@ -326,7 +290,7 @@ void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
 
     case State::linuxFunction:
         parser.state = State::ground;
-        if (byte >= 'A' && byte <= 'E') pushKey(static_cast<Key>(f1 + (byte - 'A')), 0, out);
+        if (byte >= 'A' && byte <= 'E') pushKey(functionKey(byte - 'A' + 1), 0, out);
         else if (byte < 0x20 || byte >= 0x80) groundByte(parser, byte, out);
         return;
 
@@ -369,7 +333,7 @@ void parserFeed(InputParser& parser, const uint8_t* bytes, size_t count, std::ve
 void parserTimeout(InputParser& parser, std::vector<InputEvent>& out) {
     switch (parser.state) {
     case State::escape:
-        out.push_back(keyEvent(27));
+        out.push_back(keyEvent(keyEscape));
         break;
     case State::ss3:
         if (parser.parameterLength == 0) altKey('o', out);

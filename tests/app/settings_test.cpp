@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "app/settings.h"
+#include "tests/support/failingwrites.h"
 #include "tests/support/machine.h"
 
 static std::string bytes(std::initializer_list<int> values) {
@@ -24,12 +27,26 @@ TEST(Settings, MissingFileGivesDefaultsAndKeepsPortTimerTurbo) {
     settings.timer = 7;
     settings.turbo = 120;
     settings.playerNumber = 3;
+    settings.twoPlayer = 1;
+    settings.monstersOn = 0;
     settings.skill = 4;
+    settings.gameType = 2;
+    settings.monsterMode = 2;
+    settings.warpLevel = 30;
+    settings.fast = 1;
+    settings.modemMode = 1;
+    settings.joystick = 0;
+    settings.music = 0;
+    settings.sound = 0;
     loadSettings();
     EXPECT_EQ(settings.twoPlayer, 0);
     EXPECT_EQ(settings.monstersOn, 1);
     EXPECT_EQ(settings.skill, 0);
+    EXPECT_EQ(settings.gameType, 0);
+    EXPECT_EQ(settings.monsterMode, 0);
     EXPECT_EQ(settings.warpLevel, 0);
+    EXPECT_EQ(settings.fast, 0);
+    EXPECT_EQ(settings.modemMode, 0);
     EXPECT_EQ(settings.joystick, 1);
     EXPECT_EQ(settings.music, 1);
     EXPECT_EQ(settings.sound, 1);
@@ -40,23 +57,34 @@ TEST(Settings, MissingFileGivesDefaultsAndKeepsPortTimerTurbo) {
 }
 
 TEST(Settings, FileRoundTripsAndPlayerNumberIsNotLoaded) {
-    TestMachine pc;
-    pc.writeFile("KELV.DAT", full);
-    loadSettings();
-    EXPECT_EQ(settings.twoPlayer, 1);
-    EXPECT_EQ(settings.playerNumber, 0);
-    EXPECT_EQ(settings.skill, 4);
-    EXPECT_EQ(settings.gameType, 2);
-    EXPECT_EQ(settings.warpLevel, 33);
-    EXPECT_EQ(settings.comPort, 2);
-    EXPECT_EQ(settings.modemMode, 1);
-    EXPECT_EQ(settings.timer, 99);
-    EXPECT_EQ(settings.turbo, 250);
-    EXPECT_EQ(settings.sound, 0);
-    settings.playerNumber = 3;
-    saveSettings();
-    std::string expected = full;
-    EXPECT_EQ(pc.readFile("KELV.DAT"), expected);
+    struct Case {
+        const char* name;
+        std::string file;
+        int skill, gameType, warpLevel, comPort, modemMode, timer, turbo, sound;
+    } cases[] = {
+        {"every field set", full, 4, 2, 33, 2, 1, 99, 250, 0},
+        // MAP27 is 0x1A, the end of a text file, timer 13 a CR and turbo 10
+        // an LF: only raw bytes keep them.
+        {"bytes a text file would change", bytes({0, 0, 1, 0, 2, 0, 1, 1, 0, 26, 1, 0, 2, 13, 0, 10, 0, 1, 1, 1}), 1, 1, 26, 1,
+         2, 13, 10, 1},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("KELV.DAT", c.file);
+        loadSettings();
+        EXPECT_EQ(settings.playerNumber, 0) << c.name;
+        EXPECT_EQ(settings.skill, c.skill) << c.name;
+        EXPECT_EQ(settings.gameType, c.gameType) << c.name;
+        EXPECT_EQ(settings.warpLevel, c.warpLevel) << c.name;
+        EXPECT_EQ(settings.comPort, c.comPort) << c.name;
+        EXPECT_EQ(settings.modemMode, c.modemMode) << c.name;
+        EXPECT_EQ(settings.timer, c.timer) << c.name;
+        EXPECT_EQ(settings.turbo, c.turbo) << c.name;
+        EXPECT_EQ(settings.sound, c.sound) << c.name;
+        settings.playerNumber = static_cast<int16_t>(c.file[4]);
+        EXPECT_TRUE(saveSettings()) << c.name;
+        EXPECT_EQ(pc.readFile("KELV.DAT"), c.file) << c.name;
+    }
 }
 
 TEST(Settings, ShortAndLongFiles) {
@@ -120,4 +148,87 @@ TEST(Settings, AFolderInThePlaceOfTheFileIsNoSettingsFile) {
     EXPECT_EQ(settings.playerNumber, 0);
     saveSettings();  // cannot be created: nothing is reported, nothing breaks
     EXPECT_EQ(pc.readFile("kelv.dat"), "");
+}
+
+// A save whose writes fail for real (past a file-size limit, or on a full
+// disk) leaves the old kelv.dat byte for byte, or none when there was none,
+// and nothing beside it; the next start reads the old settings.
+TEST(Settings, FailedSaveLeavesTheOldFileAsItWas) {
+    const std::string old = full;
+    struct Case {
+        const char* name;
+        WriteFailure failure;
+        long room;
+        bool oldFile;
+        bool saved;
+    } cases[] = {
+        {"no byte may be written", WriteFailure::fileSizeLimit, 0, true, false},
+        {"half the record fits", WriteFailure::fileSizeLimit, 10, true, false},
+        {"one byte short", WriteFailure::fileSizeLimit, 19, true, false},
+        {"full disk", WriteFailure::fullDisk, 0, true, false},
+        {"first run past a file-size limit", WriteFailure::fileSizeLimit, 0, false, false},
+        {"first run on a full disk", WriteFailure::fullDisk, 0, false, false},
+        {"room enough", WriteFailure::fileSizeLimit, 20, true, true},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("doom2.wad", "IWAD");
+        if (c.oldFile) pc.writeFile("kelv.dat", old);
+        loadSettings();
+        settings.skill = 2;
+        settings.sound = 1;
+        FailingWritesRun run = runWithFailingWrites(pc, c.failure, c.room, [] {
+            bool saved = saveSettings();
+            loadSettings();
+            return std::string(saved ? "saved" : "not saved") + ", skill " + std::to_string(settings.skill);
+        });
+        if (!run.ran && c.failure == WriteFailure::fullDisk) {
+            std::printf("%s: skipped, %s\n", c.name, run.why.c_str());
+            continue;
+        }
+        ASSERT_TRUE(run.ran) << c.name << ": " << run.why;
+        std::map<std::string, std::string> expected = {{"doom2.wad", "IWAD"}};
+        std::string skill = "4";
+        if (c.saved) {
+            std::string changed = old;
+            changed[6] = 2;
+            changed[19] = 1;
+            changed[4] = 0;  // the player number, reset by the load before
+            expected["kelv.dat"] = changed;
+            skill = "2";
+        } else if (c.oldFile) {
+            expected["kelv.dat"] = old;
+        } else {
+            skill = "0";  // no file: the defaults
+        }
+        EXPECT_EQ(run.report, std::string(c.saved ? "saved" : "not saved") + ", skill " + skill) << c.name;
+        EXPECT_EQ(run.files, expected) << c.name;
+    }
+}
+
+// The new file takes the old one's place as the same kind of file: under
+// the name of whatever case it had, with its permissions, and through a
+// link to the file the link names.
+TEST(Settings, SaveReplacesTheFileAsItStood) {
+    TestMachine pc;
+    pc.writeFile("KELV.DAT", full);
+    chmod((pc.dir + "/KELV.DAT").c_str(), 0640);
+    loadSettings();
+    settings.skill = 1;
+    ASSERT_TRUE(saveSettings());
+    struct stat info;
+    ASSERT_EQ(stat((pc.dir + "/KELV.DAT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(pc.readFile("KELV.DAT")[6], 1);
+    EXPECT_EQ(folderFiles(pc.dir).size(), 1u);
+
+    TestMachine linked;
+    linked.writeFile("shared.dat", full);
+    ASSERT_EQ(symlink("shared.dat", (linked.dir + "/kelv.dat").c_str()), 0);
+    loadSettings();
+    settings.skill = 2;
+    ASSERT_TRUE(saveSettings());
+    ASSERT_EQ(lstat((linked.dir + "/kelv.dat").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(linked.readFile("shared.dat")[6], 2);
 }

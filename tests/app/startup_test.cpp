@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -157,27 +158,47 @@ TEST(Startup, ExitScreenLinesAreCentredInColourTen) {
     EXPECT_EQ(shot->cells[12][40][1], 0x0A);  // the cleared screen is 10 on 0 as well
 }
 
+// The menu's colours, red, green and blue of text colours 0 to 15.
+static const int menuColours[16][3] = {
+    {0, 0, 0},   {0, 0, 20},  {0, 50, 0},  {50, 50, 0}, {50, 0, 0},  {50, 0, 50}, {63, 63, 0}, {40, 40, 40},
+    {30, 30, 30}, {0, 0, 63}, {53, 43, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
+};
+
+// "" when the 16 DAC writes from `first` set text colours 0 to 15 to the
+// menu's colours, else the first that does not.
+static std::string menuPaletteWrittenFrom(size_t first) {
+    if (dac.log.size() < first + 16) return "fewer than 16 writes";
+    for (int c = 0; c < 16; ++c) {
+        const DacWrite& w = dac.log[first + c];
+        if (w.reg != dacRegisterOfColour(c) || w.red != menuColours[c][0] || w.green != menuColours[c][1] ||
+            w.blue != menuColours[c][2])
+            return "colour " + std::to_string(c) + ": register " + std::to_string(w.reg) + " set to " +
+                   std::to_string(w.red) + " " + std::to_string(w.green) + " " + std::to_string(w.blue);
+    }
+    return "";
+}
+
+// The fade lowers every intensity by one a step, from the colours on the
+// screen (the power-on ones here), over 63 steps; then the menu palette.
 TEST(Startup, FadeThenMenuPalette) {
     TestMachine pc;
     pc.gameFolder();
+    uint8_t start[16][3];
+    for (int c = 0; c < 16; ++c)
+        for (int k = 0; k < 3; ++k) start[c][k] = dac.registers[dacRegisterOfColour(c)][k];
     pc.script("key ESC\nkey ENTER\n");
     pc.run();
     ASSERT_GE(dac.log.size(), 63u * 16 + 16);
     for (size_t i = 0; i < 63 * 16; ++i) {
         const auto& w = dac.log[i];
-        EXPECT_EQ(w.reg, dacRegisterOfColour(i % 16)) << i;
+        int c = static_cast<int>(i % 16);
+        int step = static_cast<int>(i / 16) + 1;
+        EXPECT_EQ(w.reg, dacRegisterOfColour(c)) << i;
+        EXPECT_EQ(w.red, std::max(start[c][0] - step, 0)) << "step " << step << ", colour " << c;
+        EXPECT_EQ(w.green, std::max(start[c][1] - step, 0)) << "step " << step << ", colour " << c;
+        EXPECT_EQ(w.blue, std::max(start[c][2] - step, 0)) << "step " << step << ", colour " << c;
     }
-    for (size_t i = 62 * 16; i < 63 * 16; ++i) {
-        const auto& w = dac.log[i];
-        EXPECT_EQ(w.red + w.green + w.blue, 0) << i;
-    }
-    for (int c = 0; c < 16; ++c) {
-        const auto& w = dac.log[63 * 16 + c];
-        EXPECT_EQ(w.reg, dacRegisterOfColour(c));
-        EXPECT_EQ(w.red, menuPalette[c].red);
-        EXPECT_EQ(w.green, menuPalette[c].green);
-        EXPECT_EQ(w.blue, menuPalette[c].blue);
-    }
+    EXPECT_EQ(menuPaletteWrittenFrom(63 * 16), "");
 }
 
 TEST(Startup, NoRoomForTheFadeSkipsIt) {
@@ -186,8 +207,21 @@ TEST(Startup, NoRoomForTheFadeSkipsIt) {
     heapFailSize(16 * sizeof(PaletteEntry));
     pc.script("key ESC\nkey ENTER\n");
     pc.run();
-    ASSERT_GE(dac.log.size(), 16u);
-    // The first writes are already the menu palette.
-    EXPECT_EQ(dac.log[1].blue, menuPalette[1].blue);
-    EXPECT_EQ(dac.log.size(), 32u);  // menu palette, then the colours given back
+    // The first writes are already the menu palette, then the colours are
+    // given back.
+    EXPECT_EQ(menuPaletteWrittenFrom(0), "");
+    EXPECT_EQ(dac.log.size(), 32u);
+}
+
+// Only a key ends the program at the exit screen; the mouse is not read.
+TEST(Startup, ExitScreenWaitsForAKeyNotAClick) {
+    TestMachine pc;
+    pc.gameFolder();
+    pc.script("key ESC\nclick 40 12\nclick 40 12 right\nclick 40 12 middle\ncheckpoint clicked\nkey x\n");
+    ProgramRun run = pc.run();
+    EXPECT_EQ(run.exitCode, 0);
+    const ScreenCheckpoint* clicked = pc.scripted.checkpoint("clicked");
+    ASSERT_NE(clicked, nullptr) << "a click closed the exit screen";
+    EXPECT_EQ(checkpointText(clicked, 36, 1, 9), "Morvane 2");
+    EXPECT_EQ(pc.scripted.nextStep, pc.scripted.steps.size());
 }

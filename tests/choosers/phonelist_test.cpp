@@ -7,6 +7,7 @@
 
 #include "app/selections.h"
 #include "choosers/phonelist.h"
+#include "platform/dosfiles.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
 #include "tests/choosers/chooser_support.h"
@@ -86,8 +87,10 @@ TEST(PhoneListReading, GroupsOfThreeLines) {
         saveFuzzSeed("fuzz_phonelist", c.name, c.file);
         markEveryRecordUnread();
         pc.script("key ESC\n");
+        int openBefore = dosOpenFileCount();
         ProgramRun run = pc.call([] { readPhoneList(); });
         EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(dosOpenFileCount(), openBefore) << c.name << ": modem.num closed";
         if (std::string(c.name) == "40 groups") {
             EXPECT_STREQ(phoneList[0].name, "Name0") << c.name;
             EXPECT_STREQ(phoneList[29].name, "Name29") << c.name;
@@ -162,6 +165,8 @@ TEST(PhoneChooser, ScrollBarBrightFromNineEntries) {
         const ScreenCheckpoint* shot = pc.scripted.checkpoint("open");
         ASSERT_NE(shot, nullptr);
         for (int row = 6; row <= 14; ++row) EXPECT_EQ(shot->cells[row - 1][52][1], c.attr) << c.entries << " entries, row " << row;
+        // No more than nine rows are drawn: the bottom frame stays.
+        EXPECT_EQ(checkpointText(shot, 5, 15, 49), "╚═══════════════════════════════════════════════╝") << c.entries << " entries";
         ListView view = phoneView(shot);
         int shown = c.entries < 9 ? c.entries : 9;
         for (int r = 0; r < 9; ++r) EXPECT_EQ(view.rows[r].empty(), r >= shown && r > 0) << c.entries << " entries, row " << r;
@@ -176,11 +181,20 @@ TEST(PhoneChooser, TwelveEntriesScroll) {
     for (int i = 0; i < 8; ++i) pc.script("key UP\n");
     pc.script("checkpoint firstRow\nkey UP\ncheckpoint back\nkey ENTER\n");
     pc.call([] { readPhoneList(); });
+    // scrolledIn: the screen row of the line that came in, 0 for none. No
+    // row drawing writes the window's edge columns 6 and 52, so they show
+    // the colours the line came in with: those of a plain row.
     struct Step {
         const char* checkpoint;
         int first, highlightRow;
-    } steps[] = {{"lastRow", 0, 8}, {"scrolled", 1, 8}, {"end", 3, 8}, {"firstRow", 3, 0}, {"back", 2, 0}};
+        int scrolledIn;
+    } steps[] = {{"lastRow", 0, 8, 0}, {"scrolled", 1, 8, 14}, {"end", 3, 8, 14}, {"firstRow", 3, 0, 0}, {"back", 2, 0, 6}};
     for (const auto& s : steps) {
+        const ScreenCheckpoint* shot = pc.scripted.checkpoint(s.checkpoint);
+        if (s.scrolledIn && shot) {
+            EXPECT_EQ(attrIn(*shot, 6, s.scrolledIn), 0x17) << s.checkpoint;
+            EXPECT_EQ(attrIn(*shot, 52, s.scrolledIn), 0x17) << s.checkpoint;
+        }
         ListView view = phoneView(pc.scripted.checkpoint(s.checkpoint));
         ASSERT_EQ(view.rows.size(), 9u) << s.checkpoint;
         for (int r = 0; r < 9; ++r) {
@@ -213,6 +227,9 @@ TEST(PhoneChooser, KeysAndClicks) {
         {"click on the track, then ENTER", "click 53 10\nkey ENTER\n", "1000"},
         {"click on the down arrow", "click 53 14\nclick 53 14\nkey ENTER\n", "1002"},
         {"click on the up arrow", "key DOWN\nclick 53 6\nkey ENTER\n", "1000"},
+        // Nine Downs show entries 1 to 9, the bar on entry 9 in the last row.
+        {"ENTER after scrolling", "key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN\nkey ENTER\n", "1009"},
+        {"click after scrolling", "key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN\nclick 20 8\n", "1003"},
     };
     for (const auto& c : cases) {
         TestMachine pc;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "choosers/pwad.h"
+#include "platform/dosfiles.h"
 #include "platform/heap.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/choosers/pwad_wadfile.h"
@@ -14,7 +19,23 @@
 // Keys that close any message box and mean nothing else to the reader.
 static const char* dismissKeys = "key X\nkey X\nkey X\nkey X\n";
 
-TEST(PwadReader, CountsOnlyTheLumpsNamedMap01ToMap32) {
+// The levels a walk found, as "MAP07:1 MAP12:2".
+static std::string levelsText(const PwadLevels& levels) {
+    std::string text;
+    for (int i = 0; i < 32; ++i) {
+        if (levels.lumps[i] == 0) continue;
+        char item[24];
+        std::snprintf(item, sizeof item, "%sMAP%02d:%u", text.empty() ? "" : " ", i + 1, levels.lumps[i]);
+        text += item;
+    }
+    return text;
+}
+
+static PwadLevels walk(const std::string& bytes) {
+    return walkPwadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(PwadWalk, CountsOnlyTheLumpsNamedMap01ToMap32) {
     using namespace std::string_literals;
     struct Case {
         const char* name;
@@ -23,61 +44,108 @@ TEST(PwadReader, CountsOnlyTheLumpsNamedMap01ToMap32) {
     } cases[] = {
         {"first and last level", {"MAP01", "THINGS", "MAP32"}, "MAP01:1 MAP32:1"},
         {"no level lump", {"THINGS", "LINEDEFS", "PLAYPAL"}, ""},
-        {"names like levels that are none", {"E1M1", "MAP00", "MAP33", "map05", "MAP1", "MAP001", "MAP01X", "MAP07ABC"}, ""},
-        {"bytes after the NUL do not count", {"MAP07\0junk"s}, "MAP07:1"},
+        {"names like levels that are none",
+         {"E1M1", "MAP00", "MAP33", "MAP99", "map05", "MAP1", "MAP001", "MAP01X", "MAP07ABC", "MAP/1", "MAP:1", "MAQ01",
+          "NAP01", "MBP01"},
+         ""},
+        {"bytes after the NUL do not count", {"MAP07\0junk"s, "MAP08\0\xFF\xFF"s}, "MAP07:1 MAP08:1"},
         {"the same level twice counts twice", {"MAP12", "SECTORS", "MAP12"}, "MAP12:2"},
+        {"every level", {"MAP10", "MAP19", "MAP20", "MAP29", "MAP30", "MAP31", "MAP09"},
+         "MAP09:1 MAP10:1 MAP19:1 MAP20:1 MAP29:1 MAP30:1 MAP31:1"},
         {"empty directory", {}, ""},
     };
     for (const auto& c : cases) {
-        TestMachine pc;
-        pc.writeFile("LEVELS.WAD", wadFile(c.lumps));
         saveFuzzSeed("fuzz_pwad", c.name, wadFile(c.lumps));
-        pc.script(dismissKeys);
-        int result = -1;
-        pc.call([&] { result = readPwadLevels("LEVELS.WAD", 1); });
-        EXPECT_EQ(result, 1) << c.name;
-        EXPECT_EQ(usedLevels(), c.used) << c.name;
+        PwadLevels levels = walk(wadFile(c.lumps));
+        EXPECT_TRUE(levels.isPwad) << c.name;
+        EXPECT_EQ(levelsText(levels), c.used) << c.name;
     }
 }
+
+// lumpCount entries of THINGS from offset 12, with level lumps at chosen
+// entries, cut to `size` bytes when that is not 0.
+static std::string bigDirectory(int64_t lumpCount, int entries, std::vector<std::pair<int, const char*>> levels,
+                                size_t size = 0) {
+    std::string file = wadHeaderBytes("PWAD", lumpCount, 12);
+    for (int i = 0; i < entries; ++i) {
+        const char* name = "THINGS";
+        for (const auto& [at, level] : levels)
+            if (at == i) name = level;
+        file += wadDirEntryBytes(name);
+    }
+    if (size) file.resize(size);
+    return file;
+}
+
+// The directory is read in blocks of 4096 entries: entries on either side
+// of a block's edge count alike.
+static const std::string acrossBlocks =
+    bigDirectory(8200, 8200, {{0, "MAP01"}, {4095, "MAP02"}, {4096, "MAP03"}, {8191, "MAP04"}, {8192, "MAP05"}, {8199, "MAP06"}});
 
 // A file whose header cannot be read whole is refused like any file that is
 // no PWAD; in a damaged directory the complete entries before the damage
 // count, and the file is accepted.
-TEST(PwadReader, DamagedAndForeignFiles) {
+struct DamagedCase {
+    const char* name;
+    std::string bytes;
+    int result;
+    const char* used;
+};
+
+static const std::vector<DamagedCase> damagedCases = [] {
     std::string twoLevels = wadDirEntryBytes("MAP01") + wadDirEntryBytes("MAP02");
-    struct Case {
-        const char* name;
-        std::string bytes;
-        int result;
-        int messages;
-        const char* used;
-    } cases[] = {
-        {"IWAD", wadFile({"MAP01"}, "IWAD"), 0, 1, ""},
-        {"empty file", "", 0, 1, ""},
-        {"magic only", "PWAD", 0, 1, ""},
-        {"header one byte short", wadHeaderBytes("PWAD", 0, 12).substr(0, 11), 0, 1, ""},
-        {"lumpCount 0 with entries behind", wadHeaderBytes("PWAD", 0, 12) + twoLevels, 1, 0, ""},
-        {"negative lumpCount", wadHeaderBytes("PWAD", -5, 12) + twoLevels, 1, 0, ""},
-        {"directory shorter than lumpCount", wadHeaderBytes("PWAD", 3, 12) + twoLevels + wadDirEntryBytes("MAP03").substr(0, 15), 1, 0,
-         "MAP01:1 MAP02:1"},
-        {"lumpCount 32768", wadHeaderBytes("PWAD", 32768, 12) + twoLevels, 1, 0, "MAP01:1 MAP02:1"},
-        {"lumpCount 2^31-1", wadHeaderBytes("PWAD", 0x7FFFFFFF, 12) + twoLevels, 1, 0, "MAP01:1 MAP02:1"},
-        {"directory past the end", wadHeaderBytes("PWAD", 2, 100000) + twoLevels, 1, 0, ""},
-        {"directoryOffset 2^31-1", wadHeaderBytes("PWAD", 2, 0x7FFFFFFF) + twoLevels, 1, 0, ""},
-        {"negative directoryOffset", wadHeaderBytes("PWAD", 2, -16) + twoLevels, 1, 0, ""},
-        {"directory inside the header", wadHeaderBytes("PWAD", 1, 4), 1, 0, ""},
+    return std::vector<DamagedCase>{
+        {"IWAD", wadFile({"MAP01"}, "IWAD"), 0, ""},
+        {"magic with a wrong last byte", wadFile({"MAP01"}, "PWAX"), 0, ""},
+        {"magic in lower case", wadFile({"MAP01"}, "Pwad"), 0, ""},
+        {"magic with a wrong first byte", wadFile({"MAP01"}, "XWAD"), 0, ""},
+        {"empty file", "", 0, ""},
+        {"magic only", "PWAD", 0, ""},
+        {"header one byte short", wadHeaderBytes("PWAD", 0, 12).substr(0, 11), 0, ""},
+        {"lumpCount 0 with entries behind", wadHeaderBytes("PWAD", 0, 12) + twoLevels, 1, ""},
+        {"negative lumpCount", wadHeaderBytes("PWAD", -5, 12) + twoLevels, 1, ""},
+        {"directory shorter than lumpCount", wadHeaderBytes("PWAD", 3, 12) + twoLevels + wadDirEntryBytes("MAP03").substr(0, 15),
+         1, "MAP01:1 MAP02:1"},
+        {"lumpCount 32768", wadHeaderBytes("PWAD", 32768, 12) + twoLevels, 1, "MAP01:1 MAP02:1"},
+        {"lumpCount 2^31-1", wadHeaderBytes("PWAD", 0x7FFFFFFF, 12) + twoLevels, 1, "MAP01:1 MAP02:1"},
+        {"directory past the end", wadHeaderBytes("PWAD", 2, 100000) + twoLevels, 1, ""},
+        {"directoryOffset 2^31-1", wadHeaderBytes("PWAD", 2, 0x7FFFFFFF) + twoLevels, 1, ""},
+        {"negative directoryOffset", wadHeaderBytes("PWAD", 2, -16) + twoLevels, 1, ""},
+        {"directory inside the header", wadHeaderBytes("PWAD", 1, 4), 1, ""},
+        {"directory across blocks", acrossBlocks, 1, "MAP01:1 MAP02:1 MAP03:1 MAP04:1 MAP05:1 MAP06:1"},
+        {"lumpCount ends in the second block", acrossBlocks.substr(0, 4) + littleEndian32(4097) + acrossBlocks.substr(8), 1,
+         "MAP01:1 MAP02:1 MAP03:1"},
+        {"lumpCount 2^31-1 over blocks", acrossBlocks.substr(0, 4) + littleEndian32(0x7FFFFFFF) + acrossBlocks.substr(8), 1,
+         "MAP01:1 MAP02:1 MAP03:1 MAP04:1 MAP05:1 MAP06:1"},
+        {"cut inside an entry of the third block", acrossBlocks.substr(0, 12 + 16 * 8192 + 15), 1,
+         "MAP01:1 MAP02:1 MAP03:1 MAP04:1"},
     };
-    for (const auto& c : cases) {
+}();
+
+TEST(PwadWalk, DamagedAndForeignFiles) {
+    for (const auto& c : damagedCases) {
+        saveFuzzSeed("fuzz_pwad", c.name, c.bytes);
+        PwadLevels levels = walk(c.bytes);
+        EXPECT_EQ(levels.isPwad, c.result == 1) << c.name;
+        EXPECT_EQ(levelsText(levels), c.used) << c.name;
+    }
+}
+
+// The same files on disk: what is no PWAD is refused with the message box,
+// and every file is closed again.
+TEST(PwadReader, DamagedAndForeignFiles) {
+    for (const auto& c : damagedCases) {
         TestMachine pc;
         pc.writeFile("DAMAGED.WAD", c.bytes);
-        saveFuzzSeed("fuzz_pwad", c.name, c.bytes);
         pc.script(dismissKeys);
+        int openBefore = dosOpenFileCount();
         int result = -1;
         ProgramRun run = pc.call([&] { result = readPwadLevels("DAMAGED.WAD", 1); });
         EXPECT_FALSE(run.scriptRanOut) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
-        EXPECT_EQ(messageBoxesShown(pc), c.messages) << c.name;
+        EXPECT_EQ(messageBoxesShown(pc), c.result == 1 ? 0 : 1) << c.name;
         EXPECT_EQ(usedLevels(), c.used) << c.name;
+        EXPECT_EQ(dosOpenFileCount(), openBefore) << c.name;
         EXPECT_EQ(heapBlocksInUse(), 0) << c.name;
     }
 }
@@ -87,10 +155,12 @@ TEST(PwadReader, NoFileIsRefusedWithoutAMessage) {
     for (const char* name : names) {
         TestMachine pc;
         pc.script(dismissKeys);
+        int openBefore = dosOpenFileCount();
         int result = -1;
         pc.call([&] { result = readPwadLevels(name, 1); });
         EXPECT_EQ(result, 0) << name;
         EXPECT_EQ(messageBoxesShown(pc), 0) << name;
+        EXPECT_EQ(dosOpenFileCount(), openBefore) << name;
     }
 }
 
@@ -177,4 +247,29 @@ TEST(PwadReader, MarksStandBetweenTheBracketsOfEachLevel) {
     EXPECT_EQ(charAt(45, 6), 'A' + (5 + 44) % 26);
     EXPECT_EQ(charAt(47, 6), 'A' + (5 + 46) % 26);
     EXPECT_EQ(charAt(60, 16), 'A' + (15 + 59) % 26);
+}
+
+// A sparse file of 64 MB whose header claims 2^31-1 lumps: the reader walks
+// it to its end (the holes read as unnamed lumps), counts the level lumps
+// at both ends, and an untag takes them back.
+TEST(PwadReader, LargeSparseFileIsReadToItsEnd) {
+    TestMachine pc;
+    const int64_t size = int64_t{64} << 20;
+    const int64_t lastEntry = 12 + (size - 12) / 16 * 16 - 16;
+    std::string header = wadHeaderBytes("PWAD", 0x7FFFFFFF, 12);
+    std::string first = wadDirEntryBytes("MAP05"), last = wadDirEntryBytes("MAP06");
+    int fd = open((pc.dir + "/BIG.WAD").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, header.data(), 12, 0), 12);
+    ASSERT_EQ(pwrite(fd, first.data(), 16, 12), 16);
+    ASSERT_EQ(pwrite(fd, last.data(), 16, lastEntry), 16);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+    int tagged = -1, untagged = -1;
+    pc.call([&] { tagged = readPwadLevels("BIG.WAD", 1); });
+    EXPECT_EQ(tagged, 1);
+    EXPECT_EQ(usedLevels(), "MAP05:1 MAP06:1");
+    pc.call([&] { untagged = readPwadLevels("BIG.WAD", 0); });
+    EXPECT_EQ(untagged, 1);
+    EXPECT_EQ(usedLevels(), "");
 }

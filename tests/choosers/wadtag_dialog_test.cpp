@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/selections.h"
+#include "choosers/listwindow.h"
 #include "choosers/pwad.h"
 #include "choosers/wadtag.h"
 #include "platform/heap.h"
@@ -85,19 +86,60 @@ TEST(WadScan, StopsWhenTheListIsFull) {
     EXPECT_STREQ(wadList[29].name, "W29.WAD");
 }
 
-TEST(WadScan, KeepsTagsAndRecordsBeyondTheList) {
-    TestMachine pc;
-    pc.writeFile("NEW.WAD", wadFile({}));
-    std::strcpy(wadList[0].name, "OLD.WAD");
-    wadList[0].tagged = 1;
-    std::strcpy(wadList[3].name, "KEPT.WAD");
-    taggedCount = 1;
-    pc.script("key ESC\n");
-    pc.call([] { scanWadFiles(); });
-    EXPECT_STREQ(wadList[0].name, "NEW.WAD");
-    EXPECT_EQ(wadList[0].tagged, 1);
-    EXPECT_STREQ(wadList[3].name, "KEPT.WAD");
-    EXPECT_EQ(taggedCount, 1);
+// Tags stay on their list positions from one scan to the next only while
+// the same file stands there: a tag whose file has gone from its place
+// (deleted, or moved down by a file sorted before it, or past the end of the
+// list) is dropped with the levels it counted, so that the counts, the
+// marks and the files loaded are those of the files tagged now.
+TEST(WadScan, TagsStayOnlyWithTheirFiles) {
+    struct Case {
+        const char* name;
+        void (*change)(TestMachine& pc);  // between the two scans
+        const char* listed;
+        const char* tags;  // of entries 0 to 3
+        const char* used;
+        int warnings;      // when the dialog opens again
+    } cases[] = {
+        {"nothing changed", [](TestMachine&) {}, "A.WAD B.WAD C.WAD", "0110", "MAP01:2 MAP02:1", 1},
+        {"an untagged file deleted before the tags", [](TestMachine& pc) { pc.removeFile("A.WAD"); }, "B.WAD C.WAD",
+         "0000", "", 0},
+        {"a tagged file deleted", [](TestMachine& pc) { pc.removeFile("B.WAD"); }, "A.WAD C.WAD", "0000", "", 0},
+        {"a file sorted before the others", [](TestMachine& pc) { pc.writeFile("0.WAD", wadFile({"MAP09"})); },
+         "0.WAD A.WAD B.WAD C.WAD", "0000", "", 0},
+        {"a file sorted after the others", [](TestMachine& pc) { pc.writeFile("D.WAD", wadFile({"MAP09"})); },
+         "A.WAD B.WAD C.WAD D.WAD", "0110", "MAP01:2 MAP02:1", 1},
+        {"the same name with other levels", [](TestMachine& pc) { pc.writeFile("C.WAD", wadFile({"MAP30"})); },
+         "A.WAD B.WAD C.WAD", "0110", "MAP01:2 MAP02:1", 1},
+        {"every file gone", [](TestMachine& pc) {
+             for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) pc.removeFile(name);
+         },
+         "", "0000", "", 0},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("A.WAD", wadFile({"MAP05"}));
+        pc.writeFile("B.WAD", wadFile({"MAP01", "THINGS"}));
+        pc.writeFile("C.WAD", wadFile({"MAP01", "MAP02"}));
+        // Tag B.WAD and C.WAD; C's MAP01 warns once.
+        pc.script("key DOWN\nkey SPACE\nkey DOWN\nkey SPACE\nkey X\nkey ESC\n");
+        pc.call([] { scanWadFiles(); });
+        ASSERT_EQ(usedLevels(), "MAP01:2 MAP02:1") << c.name;
+        ASSERT_EQ(taggedCount, 2) << c.name;
+        c.change(pc);
+        int warningsBefore = messageBoxesShown(pc);
+        pc.script(c.warnings ? "key X\nkey ESC\n" : "key ESC\n");
+        ProgramRun run = pc.call([] { scanWadFiles(); });
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(listedNames(), c.listed) << c.name;
+        std::string tags;
+        int tagged = 0;
+        for (int i = 0; i < 4; ++i) tags += wadList[i].tagged ? '1' : '0';
+        for (const WadEntry& wad : wadList) tagged += wad.tagged;
+        EXPECT_EQ(tags, c.tags) << c.name;
+        EXPECT_EQ(taggedCount, tagged) << c.name;
+        EXPECT_EQ(usedLevels(), c.used) << c.name;
+        EXPECT_EQ(messageBoxesShown(pc) - warningsBefore, c.warnings) << c.name;
+    }
 }
 
 TEST(WadDialog, GoldenScreenAfterTaggingTheFirstEntry) {
@@ -221,17 +263,53 @@ TEST(WadDialog, MoreThanEightEntriesScrollBothWays) {
     const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->cells[9][23][1], 0x1F);
+    // Only eight rows are drawn: the list box's bottom frame stays.
+    EXPECT_EQ(checkpointText(open, 7, 15, 18), "╚════════════════╝");
+    // scrolledIn: the screen row of the line that came in, 0 for none. No
+    // row drawing writes the window's edge columns 8 and 23, so they show
+    // the colours the line came in with: those of a plain row.
     struct Step {
         const char* checkpoint;
         int first, last, highlightRow;
+        int scrolledIn;
     } steps[] = {
-        {"open", 0, 7, 0},         {"lastRow", 0, 7, 7}, {"scrolledOnce", 1, 8, 7}, {"end", 4, 11, 7},
-        {"firstRow", 4, 11, 0},    {"scrolledBack", 3, 10, 0}, {"top", 0, 7, 0},
+        {"open", 0, 7, 0, 0},      {"lastRow", 0, 7, 7, 0},       {"scrolledOnce", 1, 8, 7, 14}, {"end", 4, 11, 7, 14},
+        {"firstRow", 4, 11, 0, 0}, {"scrolledBack", 3, 10, 0, 7}, {"top", 0, 7, 0, 7},
     };
     for (const auto& s : steps) {
         ListView view = checkpointList(pc, s.checkpoint);
         EXPECT_EQ(view.rows, names(s.first, s.last)) << s.checkpoint;
         EXPECT_EQ(view.highlightRow, s.highlightRow) << s.checkpoint;
+        if (!s.scrolledIn) continue;
+        const ScreenCheckpoint* shot = pc.scripted.checkpoint(s.checkpoint);
+        EXPECT_EQ(attrIn(*shot, 8, s.scrolledIn), 0x17) << s.checkpoint;
+        EXPECT_EQ(attrIn(*shot, 23, s.scrolledIn), 0x17) << s.checkpoint;
+    }
+}
+
+// Nine Downs over twelve entries: entries 2 to 9 are shown, the bar on
+// entry 9 in the last window row.
+TEST(WadDialog, AfterScrollingKeysAndClicksActOnTheEntryShown) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* tags;  // tag flags of entries 0 to 11
+    } cases[] = {
+        {"SPACE", "key SPACE\nkey ESC\n", "000000000100"},
+        {"ENTER", "key ENTER\n", "000000000100"},
+        {"click on the third row", "click 15 9\nkey ESC\n", "000010000000"},
+        {"click on the bar's row", "click 15 14\nkey ESC\n", "000000000100"},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        writeNumberedWads(pc, 12);
+        pc.script(std::string("key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN\n") + c.input);
+        ProgramRun run = pc.call([] { scanWadFiles(); });
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(pc.scripted.nextStep, pc.scripted.steps.size()) << c.name;
+        std::string tags;
+        for (int i = 0; i < 12; ++i) tags += wadList[i].tagged ? '1' : '0';
+        EXPECT_EQ(tags, c.tags) << c.name;
     }
 }
 
@@ -272,6 +350,8 @@ TEST(WadDialog, ReopeningShowsTheTagsAndWarnsAgain) {
     const ScreenCheckpoint* warning = pc.scripted.checkpoint("warning");
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(checkpointText(warning, 31, 11, 19), "WAD level conflict!");
+    // The marks come before the highlight bar.
+    EXPECT_EQ(listView(warning).highlightRow, -1);
     ListView open = checkpointList(pc, "open");
     EXPECT_EQ(open.rows[0], "√ A.WAD");
     EXPECT_EQ(open.rows[1], "√ B.WAD");
@@ -351,6 +431,24 @@ TEST(WadDialog, UntagWhileScrolledGoesBackToTheTop) {
             EXPECT_EQ(shot->cells[cell.row - 1][cell.column - 1][0], ' ') << untag << " MAP" << n;
         }
     }
+}
+
+// UNTAG clears the flag of all 30 records, also those past the files the
+// dialog lists.
+TEST(WadDialog, UntagClearsEveryRecord) {
+    TestMachine pc;
+    writeNumberedWads(pc, 3);
+    for (int i = 0; i < wadListSize; ++i) {
+        std::snprintf(wadList[i].name, sizeof wadList[i].name, "W%02d.WAD", i);
+        wadList[i].tagged = i % 7 == 1;
+    }
+    wadCount = 3;
+    taggedCount = 5;
+    pc.script("key U\nkey ESC\n");
+    ProgramRun run = pc.call([] { wadTagDialog(wadCount); });
+    EXPECT_FALSE(run.scriptRanOut);
+    for (int i = 0; i < wadListSize; ++i) EXPECT_EQ(wadList[i].tagged, 0) << "record " << i;
+    EXPECT_EQ(taggedCount, 0);
 }
 
 // Each click is followed by a checkpoint and ESC; a click that closed the

@@ -2,6 +2,8 @@
 // main menu reach the game's response file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/environment.h"
@@ -58,4 +60,46 @@ TEST(WadScenario, TaggedFilesAndTheDialledNumberReachTheResponseFile) {
     const std::string& response = pc.scripted.children[0].files.at("kelv.drf");
     EXPECT_NE(response.find("-FILE A.WAD B.WAD \r\n"), std::string::npos) << response;
     EXPECT_NE(response.find("-DIAL 555-0199\r\n"), std::string::npos) << response;
+}
+
+// A game deletes a tagged file from the folder: the next opening of the
+// dialog finds other names at the tagged positions, drops those tags with
+// their levels, and the next game loads no file the user did not tag.
+TEST(WadScenario, TagsOfAFileDeletedDuringTheGameAreDropped) {
+    TestMachine pc;
+    pc.gameFolder();
+    pc.writeFile("A.WAD", wadFile({"MAP01"}));
+    pc.writeFile("B.WAD", wadFile({"MAP02"}));
+    pc.writeFile("C.WAD", wadFile({"MAP03"}));
+    // The game stands in for whatever removes A.WAD while it runs.
+    pc.writeFile("game.sh", "#!/bin/sh\n/bin/rm -f A.WAD\n");
+    chmod((pc.dir + "/game.sh").c_str(), 0755);
+    environmentSet("COMSPEC", pc.dir + "/game.sh");
+    pc.scripted.runChildrenForReal = true;
+    pc.script(
+        "key F4\n"
+        "key DOWN\nkey SPACE\nkey DOWN\nkey SPACE\n"  // tag B.WAD and C.WAD
+        "key ESC\n"
+        "key F1\nkey SPACE\n"                         // the game, and back
+        "key F4\n"
+        "checkpoint reopened\n"
+        "key ESC\n"
+        "checkpoint menu\n"
+        "key F1\nkey SPACE\n"
+        "key ESC\nkey ENTER\n");
+    EXPECT_TRUE(endedNormally(pc.run()));
+
+    ASSERT_EQ(pc.scripted.children.size(), 2u);
+    EXPECT_EQ(pc.scripted.children[0].files.at("kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n-FILE B.WAD C.WAD \r\n");
+    EXPECT_EQ(pc.scripted.children[1].files.at("kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n");
+    const ScreenCheckpoint* reopened = pc.scripted.checkpoint("reopened");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(checkpointText(reopened, 9, 7, 7), "  B.WAD");
+    EXPECT_EQ(checkpointText(reopened, 9, 8, 7), "  C.WAD");
+    // No level mark is left in the grid.
+    for (int row = 6; row <= 16; ++row)
+        for (int column : {46, 53, 60}) EXPECT_EQ(checkpointText(reopened, column, row, 1), " ") << column << "," << row;
+    const ScreenCheckpoint* menu = pc.scripted.checkpoint("menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(screenRowText(menu->cells, 17).find("WAD(s) tagged:  0"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,13 +13,14 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "launch/launch.h"
-#include "launch/random.h"
 #include "menu/layout.h"
 #include "platform/dac.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
+#include "platform/scripted/script.h"
+#include "tests/support/failingwrites.h"
 #include "tests/support/machine.h"
 #include "ui/mouse.h"
 
@@ -186,6 +188,32 @@ TEST(Launch, SavesWritesRunsAndComesBack) {
     }
 }
 
+// The scripted machine noting the virtual clock as each child starts.
+struct ClockAtEachChild : ScriptedBackend {
+    std::vector<int64_t> startedAt;
+    int runChild(const std::vector<std::string>& argv, const std::string& directory) override {
+        startedAt.push_back(clock);
+        return ScriptedBackend::runChild(argv, directory);
+    }
+};
+
+// The disk and the screen get their 200 ms before the game starts, not
+// after it; the game run alone gets none.
+TEST(Launch, PausesBeforeTheGameStarts) {
+    for (int kind : {1, 2, 3}) {
+        TestMachine pc;
+        menuIsUp(pc);
+        settings.twoPlayer = 1;
+        ClockAtEachChild timed;
+        timed.steps = parseScript("key SPACE\n").steps;
+        backend = &timed;
+        pc.call([kind] { launchGame(kind); });
+        backend = &pc.scripted;
+        EXPECT_EQ(timed.startedAt, std::vector<int64_t>{kind == 3 ? 0 : 200}) << kind;
+        EXPECT_EQ(timed.clock, kind == 3 ? 0 : 200) << kind;
+    }
+}
+
 TEST(Launch, RunAloneLeavesOldFilesAsTheyWere) {
     TestMachine pc;
     menuIsUp(pc);
@@ -200,7 +228,8 @@ TEST(Launch, RunAloneLeavesOldFilesAsTheyWere) {
 }
 
 TEST(Launch, AnyKeyButEscapeComesBackWithNothingLeftForTheMenu) {
-    for (const char* key : {"SPACE", "ENTER", "a", "F1", "UP", "ALT+1", "DEL"}) {
+    // SCAN:27 is Alt+] (0 then 27): its scan code is no ESC.
+    for (const char* key : {"SPACE", "ENTER", "a", "F1", "UP", "ALT+1", "DEL", "SCAN:27"}) {
         TestMachine pc;
         menuIsUp(pc);
         pc.script(std::string("key ") + key + "\n");
@@ -255,17 +284,15 @@ TEST(Launch, ComingBackUndoesTheDrawAndKeepsTheRunsChoices) {
     wadCount = 2;
     taggedCount = 1;
     std::strcpy(dialNumber, "555-0100");
+    // At 1000 seconds the draw gives MAP28 and a time limit of 2.
     pc.scripted.startSecondsOfDay = 1000;
-    seedRandom(1000);
-    int level = randomBelow(32), timeLimit = randomBelow(10);
     pc.script("key F10\n");
     pc.call([] { launchGame(2); });
 
-    std::string expected = "-LOADGAME 2\r\n-WARP " + std::to_string(level + 1) + "\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n";
-    if (timeLimit) expected += "-TIMER " + std::to_string(timeLimit) + "\r\n";
-    expected += "-COM1\r\n-DIAL 555-0100\r\n-PLAYER2\r\n";
     ASSERT_EQ(pc.scripted.children.size(), 1u);
-    EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"], expected);
+    EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"],
+              "-LOADGAME 2\r\n-WARP 28\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n-TIMER 2\r\n-COM1\r\n"
+              "-DIAL 555-0100\r\n-PLAYER2\r\n");
 
     EXPECT_EQ(settings.warpLevel, 33);
     EXPECT_EQ(settings.timer, 7);
@@ -314,5 +341,64 @@ TEST(Launch, FileThatCannotBeWrittenIsNamedAndNothingRuns) {
         struct stat info;
         EXPECT_EQ(stat((pc.dir + "/" + c.blocked).c_str(), &info), 0);
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.blocked;
+    }
+}
+
+// Writes that fail for real, past a file-size limit or on a full disk: the
+// file that could not be written whole is named, nothing runs, nothing cut
+// short stays behind, and the menu comes back with the user's choices even
+// when they could not be saved.
+TEST(Launch, FailedWritesAreNamedAndNothingRuns) {
+    const std::string oldSettings("\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\1\1", 20);
+    const std::string longParameters = "-CONFIG MY.CFG\r\n-DEVPARM\r\n";
+    struct Case {
+        const char* name;
+        WriteFailure failure;
+        long room;
+        bool withParameters;
+        std::string output;
+        bool saved;
+        std::string responseFile;  // "" for none
+    } cases[] = {
+        {"full disk", WriteFailure::fullDisk, 0, false,
+         "Saving configuration...\nBuilding response file...\nCan't write kelv.drf!\n", false, ""},
+        {"full disk with kelv.prm", WriteFailure::fullDisk, 0, true,
+         "Saving configuration...\nBuilding response file...\n(adding kelv.prm...)\nCan't write kelv.drf!\n", false, ""},
+        // kelv.dat (20 bytes) fits, the response file with kelv.prm does not.
+        {"response file too long", WriteFailure::fileSizeLimit, 20, true,
+         "Saving configuration...\nBuilding response file...\n(adding kelv.prm...)\nCan't write kelv.drf!\n", true, ""},
+        // The response file (20 bytes) fits, the batch file (37) does not.
+        {"batch file too long", WriteFailure::fileSizeLimit, 30, false,
+         "Saving configuration...\nBuilding response file...\nCan't write ~kelv~.bat!\n", true,
+         "-WARP 1\r\n-SKILL 4\r\n"},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        menuIsUp(pc);
+        pc.writeFile("kelv.dat", oldSettings);
+        if (c.withParameters) pc.writeFile("kelv.prm", longParameters);
+        settings.skill = 3;
+        pc.script("key SPACE\n");
+        FailingWritesRun run = runWithFailingWrites(pc, c.failure, c.room, [&pc] {
+            ProgramRun launch = pc.call([] { launchGame(1); });
+            return std::to_string(launch.exitCode) + "|" + pc.scripted.stdoutText + "|" +
+                   std::to_string(pc.scripted.children.size()) + " run|skill " + std::to_string(settings.skill);
+        });
+        if (!run.ran && c.failure == WriteFailure::fullDisk) {
+            std::printf("%s: skipped, %s\n", c.name, run.why.c_str());
+            continue;
+        }
+        ASSERT_TRUE(run.ran) << c.name << ": " << run.why;
+        EXPECT_EQ(run.report, "-1|" + c.output + prompt + "|0 run|skill 3") << c.name;
+        std::string savedSettings = oldSettings;
+        savedSettings[6] = 3;
+        EXPECT_EQ(run.files["kelv.dat"], c.saved ? savedSettings : oldSettings) << c.name;
+        EXPECT_EQ(run.files.count("kelv.drf") ? run.files["kelv.drf"] : "", c.responseFile) << c.name;
+        std::string left;
+        for (const auto& [name, bytes] : run.files)
+            if (name != "kelv.dat" && name != "kelv.drf" && name != "kelv.prm" && name != "doom2.exe" &&
+                name != "doom2.wad" && name != "SERSETUP.EXE")
+                left += name + " ";
+        EXPECT_EQ(left, "") << c.name << ": nothing else stays behind";
     }
 }

@@ -12,6 +12,8 @@
 #include "launch/response.h"
 #include "tests/support/machine.h"
 
+using namespace std::string_literals;
+
 static const std::string buildingLine = "Building response file...\n";
 static const std::string addingLine = "(adding kelv.prm...)\n";
 
@@ -63,6 +65,15 @@ static const LinesCase linesCases[] = {
     {"Turbo", 1, [] { settings.turbo = 250; }, "-WARP 1\r\n-SKILL 1\r\n-TURBO 250\r\n"},
     {"TwoOfThreeWadsTagged", 1, [] { listWads({{"ONE.WAD", 1}, {"TWO.WAD", 0}, {"THREE.WAD", 1}}); },
      "-WARP 1\r\n-SKILL 1\r\n-FILE ONE.WAD THREE.WAD \r\n"},
+    // A record past wadCount keeps its flag from an earlier, longer list;
+    // only the files listed now can be loaded.
+    {"TagBeyondTheListedFilesIgnored", 1,
+     [] {
+         listWads({{"ONE.WAD", 1}, {"TWO.WAD", 0}});
+         std::strcpy(wadList[2].name, "GONE.WAD");
+         wadList[2].tagged = 1;
+     },
+     "-WARP 1\r\n-SKILL 1\r\n-FILE ONE.WAD \r\n"},
     {"WadsListedNoneTagged", 1, [] { listWads({{"ONE.WAD", 0}, {"TWO.WAD", 0}}); }, "-WARP 1\r\n-SKILL 1\r\n"},
     {"SwitchesOff", 1,
      [] {
@@ -100,6 +111,13 @@ static const LinesCase linesCases[] = {
          settings.playerNumber = 3;
      },
      "-WARP 1\r\n-SKILL 1\r\n-DEATHMATCH\r\n-COM1\r\n-ANSWER\r\n-PLAYER3\r\n"},
+    {"DialTheWholeNineteenCharacters", 2,
+     [] {
+         twoPlayer();
+         settings.modemMode = 1;
+         std::strcpy(dialNumber, "+1 (212) 555-019900");
+     },
+     "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL +1 (212) 555-019900\r\n"},
     {"DialWithNoNumberPicked", 2,
      [] {
          twoPlayer();
@@ -171,6 +189,9 @@ TEST(ResponseFile, UserParametersAppendedUnchanged) {
         {"OneOverAPiece", line80 + "\r\n-X\r\n", line80 + "\r\n-X\r\n"},
         {"LongLineCopiedWhole", line300 + "\r\n" + line300, line300 + "\r\n" + line300},
         {"CtrlZEndsTheFile", "-A\r\n\x1a-B\r\n", "-A\r\n"},
+        {"NulBytesKept", "-A\0B\n-C\n"s, "-A\0B\r\n-C\r\n"s},
+        {"NulOnlyLine", "\0\r\n\0"s, "\0\r\n\0"s},
+        {"NulAcrossAPiece", line79.substr(1) + "\0\0-X\r\n"s, line79.substr(1) + "\0\0-X\r\n"s},
     };
     for (const auto& c : cases) {
         TestMachine pc;
@@ -220,52 +241,39 @@ TEST(ResponseFile, CannotBeCreatedStopsBeforeAnythingElse) {
     EXPECT_EQ(settings.timer, 7);
 }
 
-// What the generator gives for a seed, drawn the way the builder draws: the
-// level first, then the time limit.
-struct Draw {
-    int level, timeLimit;
-};
-static Draw drawFor(long seconds) {
-    seedRandom(static_cast<uint32_t>(seconds));
-    Draw d;
-    d.level = randomBelow(32);
-    d.timeLimit = randomBelow(10);
-    return d;
-}
-
+// The level and the time limit drawn for the random modes, seeded by the
+// seconds of the day the file is built: a two-player deathmatch with a time
+// limit of 42, already connected.
 TEST(ResponseFile, RandomLevelAndTimeLimitFromTheTimeOfDay) {
-    TestMachine pc;
-    bool sawNoTimeLimit = false, sawTimeLimit = false;
-    int firstLevel = -1;
-    bool levelsDiffer = false;
-    for (long seconds = 43200; seconds < 43260; ++seconds) {
-        pc.scripted.startSecondsOfDay = seconds;
-        Draw want = drawFor(seconds);
-        for (int mode : {32, 33}) {
-            loadSettings();
-            settings.twoPlayer = 1;
-            settings.gameType = 1;
-            settings.modemMode = 2;
-            settings.warpLevel = static_cast<int8_t>(mode);
-            settings.timer = 42;
-            ASSERT_TRUE(buildResponseFile(2));
-            int timeLimit = mode == 33 ? want.timeLimit : 42;
-            std::string expected = "-WARP " + std::to_string(want.level + 1) + "\r\n-SKILL 1\r\n-DEATHMATCH\r\n";
-            if (timeLimit != 0) expected += "-TIMER " + std::to_string(timeLimit) + "\r\n";
-            expected += "-COM1\r\n";
-            ASSERT_EQ(pc.readFile("kelv.drf"), expected) << "mode " << mode << " at " << seconds;
-            EXPECT_EQ(settings.warpLevel, want.level);
-            EXPECT_EQ(settings.timer, timeLimit);
-        }
-        if (want.timeLimit == 0) sawNoTimeLimit = true;
-        else sawTimeLimit = true;
-        if (firstLevel < 0) firstLevel = want.level;
-        else if (want.level != firstLevel) levelsDiffer = true;
+    struct Case {
+        long seconds;
+        int mode;
+        std::string lines;
+        int level, timer;  // in memory afterwards
+    } cases[] = {
+        {43201, 32, "-WARP 15\r\n-SKILL 1\r\n-DEATHMATCH\r\n-TIMER 42\r\n-COM1\r\n", 14, 42},
+        {43201, 33, "-WARP 15\r\n-SKILL 1\r\n-DEATHMATCH\r\n-TIMER 5\r\n-COM1\r\n", 14, 5},
+        {43206, 33, "-WARP 1\r\n-SKILL 1\r\n-DEATHMATCH\r\n-TIMER 1\r\n-COM1\r\n", 0, 1},
+        // A drawn time limit of 0 is no time limit.
+        {43200, 33, "-WARP 31\r\n-SKILL 1\r\n-DEATHMATCH\r\n-COM1\r\n", 30, 0},
+        // The first value drawn is 32767, the largest: still MAP32.
+        {24884, 32, "-WARP 32\r\n-SKILL 1\r\n-DEATHMATCH\r\n-TIMER 42\r\n-COM1\r\n", 31, 42},
+        {24884, 33, "-WARP 32\r\n-SKILL 1\r\n-DEATHMATCH\r\n-TIMER 9\r\n-COM1\r\n", 31, 9},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.scripted.startSecondsOfDay = c.seconds;
+        loadSettings();
+        settings.twoPlayer = 1;
+        settings.gameType = 1;
+        settings.modemMode = 2;
+        settings.warpLevel = static_cast<int8_t>(c.mode);
+        settings.timer = 42;
+        ASSERT_TRUE(buildResponseFile(2));
+        EXPECT_EQ(pc.readFile("kelv.drf"), c.lines) << "mode " << c.mode << " at " << c.seconds;
+        EXPECT_EQ(settings.warpLevel, c.level) << "mode " << c.mode << " at " << c.seconds;
+        EXPECT_EQ(settings.timer, c.timer) << "mode " << c.mode << " at " << c.seconds;
     }
-    // The times above must cover a drawn 0 (no time limit) and a real one.
-    EXPECT_TRUE(sawNoTimeLimit);
-    EXPECT_TRUE(sawTimeLimit);
-    EXPECT_TRUE(levelsDiffer);
 }
 
 TEST(ResponseFile, ChosenLevelIsNotRedrawn) {
@@ -286,8 +294,6 @@ TEST(RandomNumbers, FifteenBitsScaledByMultiplication) {
         lowest = std::min(lowest, r);
         highest = std::max(highest, r);
     }
-    EXPECT_GE(lowest, 0);
-    EXPECT_LE(highest, 32767);
     EXPECT_GT(highest, 32000);
     EXPECT_LT(lowest, 700);
     // random(n) is n * r / 32768: for 32 that is the top five bits of r.

@@ -50,6 +50,7 @@ static const HitCase hitCases[] = {
     {"WarpLabel", cellX(53), cellY(7), 'W', 1},
     {"WarpTitle", cellX(60), cellY(8), 'W', 1},
     {"RightRowNine", cellX(60), cellY(9), '.', 1},
+    {"RightGapRow", cellX(60), cellY(12), '.', 1},
     {"LoadGameLabel", cellX(56), cellY(10), 'G', 1},
     {"SavedGameTitle", cellX(77), cellY(11), 'G', 1},
     {"RightBandsColumnAfterTheLast", cellX(78), cellY(11), '.', 1},

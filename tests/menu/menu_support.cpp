@@ -124,5 +124,13 @@ void runKeyCases(const KeyCase* cases, int count) {
         }
         EXPECT_EQ(mouse.hideCounter, 0) << c.name << ": the pointer is shown again";
         EXPECT_EQ(checkRuns(c.cells), "") << c.name;
+        if (c.whileOpen.empty()) continue;
+        const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
+        if (!open) {
+            ADD_FAILURE() << c.name << ": no checkpoint \"open\"";
+            continue;
+        }
+        showOnConsole(*open);
+        EXPECT_EQ(checkRuns(c.whileOpen), "") << c.name << ", while the dialog is open";
     }
 }

@@ -51,6 +51,9 @@ struct KeyCase {
     std::vector<int> sounds = {};  // the speaker frequencies asked for, 0 silence
     int inputLeft = 0;             // input steps the pass must leave untouched
     std::vector<CellRun> cells = {};
+    // What the screen shows at the script's checkpoint "open", while the
+    // pass's dialog waits for input.
+    std::vector<CellRun> whileOpen = {};
 };
 
 void runKeyCases(const KeyCase* cases, int count);

@@ -132,3 +132,47 @@ TEST(Mouse, MoveToClampsToTheDriverScreen) {
     EXPECT_EQ(mouse.x, 639);
     EXPECT_EQ(mouse.y, 0);
 }
+
+// The keyboard buffer holds 15 keys, as a PC's does; what does not fit is
+// lost, while mouse changes all stay in their order.
+TEST(Keyboard, BufferHoldsFifteenKeysAndEveryMouseChange) {
+    TestMachine pc;
+    mouseReset();
+    for (int i = 0; i < 20; ++i) {
+        inputPush(i == 3 ? extendedKeyEvent(72) : keyEvent('a' + i));
+        if (i % 5 == 4) inputPush(mouseEvent(8 * i, 8, i % 2));
+    }
+    EXPECT_EQ(input.queue.size(), 15u + 4u);
+    // The push-back slot is no part of the buffer.
+    EXPECT_TRUE(keyPushBack('!'));
+    EXPECT_EQ(keyRead(), '!');
+    std::string keys;
+    for (int i = 0; i < 15; ++i) {
+        int key = keyRead();
+        keys += key == 0 ? std::string("^") + static_cast<char>(keyRead()) : std::string(1, static_cast<char>(key));
+    }
+    // The extended key counts as one key. The mouse changes after the last
+    // key kept, the one behind the lost keys included.
+    EXPECT_EQ(keys, "abc^Hefghijklmno");
+    EXPECT_EQ(input.queue.size(), 2u);
+    int x, y, b;
+    while (!input.queue.empty()) mouseRead(&x, &y, &b);
+    EXPECT_EQ(x, 8 * 19);
+    // With room again, keys are taken again.
+    inputPush(keyEvent('z'));
+    EXPECT_EQ(keyRead(), 'z');
+}
+
+// A paste into the menu: the keys beyond the buffer's 15 are lost without
+// a sound, and ESC typed after it is answered.
+TEST(Keyboard, PasteIntoTheMenuBeepsForTheBufferOnly) {
+    TestMachine pc;
+    pc.gameFolder();
+    pc.script("paste " + std::string(200, 'x') + "\nkey ESC\ncheckpoint bye\nkey ENTER\n");
+    ProgramRun run = pc.run();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(pc.scripted.checkpoint("bye"), nullptr);
+    int beeps = 0;
+    for (const SpeakerChange& change : pc.scripted.speakerChanges) beeps += change.requested == 100;
+    EXPECT_EQ(beeps, keyBufferSize);
+}

@@ -9,21 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/startup.h"
+#include "app/boot.h"
 #include "platform/backend.h"
-#include "platform/dosfiles.h"
-#include "platform/environment.h"
-#include "platform/process.h"
 
 TestMachine::TestMachine() {
     char pattern[] = "/tmp/kelvtest.XXXXXX";
     char* made = mkdtemp(pattern);
     dir = made ? made : "/tmp";
-    platformResetState();
-    resetProgramState();
-    environmentClear();
-    dosSetDirectory(dir);
-    backend = &scripted;
+    powerOn(scripted, dir, false);
 }
 
 TestMachine::~TestMachine() {
@@ -67,12 +60,10 @@ bool TestMachine::fileExists(const std::string& name) const {
 void TestMachine::removeFile(const std::string& name) { unlink((dir + "/" + name).c_str()); }
 
 ProgramRun TestMachine::run(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"KELV"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return call([&] { kelvMain(static_cast<int>(words.size()), argv.data()); });
+    int code = -1;
+    ProgramRun result = call([&] { code = runProgram(args); });
+    if (!result.scriptRanOut) result.exitCode = code;
+    return result;
 }
 
 void TestMachine::fillScreenWithPattern() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/terminal/tmuxsession.h"
-#include "tests/terminal/wav_analysis.h"
+#include "tests/support/wav_analysis.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <fstream>
 #include <iterator>
+#include <string>
+#include <unistd.h>
 
 #include "tmuxsession.h"
 
@@ -308,6 +311,101 @@ TEST_F(RealTerminal, SignalsGiveTheTerminalBack) {
         EXPECT_EQ(session.exitCode(), 128 + signal);
         expectGivenBack(session);
     }
+}
+
+// The differences between two captures of the 80x25 screen that can be
+// seen, "" when there are none. A blank shows no foreground, and tmux does
+// not say the colour of a blank erased to the end of its line.
+std::string screenDifferences(const PaneScreen& have, const PaneScreen& want) {
+    std::string report;
+    for (int row = 1; row <= 25; row++)
+        for (int column = 1; column <= 80; column++) {
+            const PaneCell& a = have.at(column, row);
+            const PaneCell& b = want.at(column, row);
+            bool blank = a.glyph == " " && b.glyph == " ";
+            bool colourKnown = a.reported && b.reported;
+            if (a.glyph != b.glyph || (!blank && a.foreground != b.foreground) ||
+                (colourKnown && a.background != b.background))
+                report += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" + a.glyph + "' " +
+                          a.foreground + "/" + a.background + " instead of '" + b.glyph + "' " + b.foreground +
+                          "/" + b.background + "\n";
+        }
+    return report;
+}
+
+// Shrunk below 80x25 while the menu runs, the terminal shows the message of
+// the start-up instead, until it is large enough again; the menu then comes
+// back exactly, and what was typed meanwhile is carried out. A click made
+// on the message is not a click on the menu.
+TEST_F(RealTerminal, ShrunkTerminalShowsTheMessageUntilItGrows) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    PaneScreen before = session.capture();
+    const std::string message = "kelv: the terminal is 60x20; Morvane II needs at least 80x25";
+    auto messageShown = [&](const PaneScreen& s) {
+        return s.text(1, 1, 60) == message && s.all().find("Morvane 2 for DOOM 2") == std::string::npos;
+    };
+
+    session.tmux("resize-window -t kelv -x 60 -y 20");
+    ASSERT_TRUE(session.waitFor(messageShown)) << session.capture().all();
+    session.tmux("resize-window -t kelv -x 80 -y 25");
+    ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) { return screenDifferences(s, before).empty(); }))
+        << screenDifferences(session.capture(), before);
+
+    session.tmux("resize-window -t kelv -x 70 -y 24");
+    ASSERT_TRUE(session.waitForText("kelv: the terminal is 70x24; Morvane II needs at least 80x25"))
+        << session.capture().all();
+    session.bytes("\x1b[<0;4;8M\x1b[<0;4;8m");  // where Two Player stands
+    session.literal("3");
+    EXPECT_NE(session.capture().all().find("70x24"), std::string::npos);
+    session.tmux("resize-window -t kelv -x 80 -y 25");
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(27, 9).glyph == mark; }))
+        << session.capture().all();
+    PaneScreen after = session.capture();
+    EXPECT_EQ(after.at(27, 7).glyph, " ");
+    EXPECT_EQ(after.at(4, 8).glyph, " ");
+    EXPECT_EQ(after.at(4, 7).glyph, mark);
+    EXPECT_EQ(after.text(27, 3, 27), "Morvane 2 for DOOM 2 v1.666");
+}
+
+// The bytes the process has read so far, files and terminal alike.
+long long bytesRead(int pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long long value = -1;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
+// Three megabytes of a key that is no command (each beeps for 50 ms) make
+// no difference: the keyboard buffer keeps 15, and ESC typed a second after
+// the paste quits. Unbounded, the paste alone would take 40 hours.
+TEST_F(RealTerminal, EscapeAfterAHugePasteIsAnswered) {
+    TmuxSession session;
+    session.start("KELV_COLOURS=24bit");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    const long long pasteBytes = 3 << 20;
+    {
+        std::ofstream paste(session.dir + "/paste.txt", std::ios::binary);
+        paste << std::string(static_cast<size_t>(pasteBytes), 'x');
+    }
+    int pid = session.programPid();
+    long long before = bytesRead(pid);
+    ASSERT_GE(before, 0) << "cannot read /proc/" << pid << "/io";
+    session.tmux("load-buffer -b paste " + session.dir + "/paste.txt");
+    session.tmux("paste-buffer -d -b paste -t kelv");
+    // The whole paste has reached the program once it has read it all.
+    for (int i = 0; i < 1200 && bytesRead(pid) - before < pasteBytes; i++) usleep(50000);
+    ASSERT_GE(bytesRead(pid) - before, pasteBytes);
+    sleep(1);
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)", 60)) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 0);
+    expectGivenBack(session);
 }
 
 TEST_F(RealTerminal, TooSmallTerminalIsRefused) {

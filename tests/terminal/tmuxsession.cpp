@@ -116,7 +116,7 @@ void TmuxSession::start(const std::string& environment, const std::string& argum
         "printf 'before the program\\n'\n"
         "stty -g > stty.before\n"
         "env " + environment + " sh -c 'echo $$ > kelv.pid; exec \"$0\" \"$@\"' " +
-        quoted(std::string(KELV_BUILD_DIR) + "/kelv") + " " + arguments +
+        quoted(program) + " " + arguments +
         (errorsInPane ? "\n" : " 2> stderr.txt\n") +
         "code=$?\n"
         "stty -g > stty.after\n"
@@ -169,8 +169,8 @@ PaneScreen TmuxSession::capture() {
     if (!row.empty()) screen.rows.push_back(row);
     // Cells past the end of a captured line are blank.
     for (auto& r : screen.rows)
-        while (r.size() < 200) r.push_back({" ", "", ""});
-    while (screen.rows.size() < 60) screen.rows.push_back(std::vector<PaneCell>(200, {" ", "", ""}));
+        while (r.size() < 200) r.push_back({" ", "", "", false});
+    while (screen.rows.size() < 60) screen.rows.push_back(std::vector<PaneCell>(200, {" ", "", "", false}));
     return screen;
 }
 

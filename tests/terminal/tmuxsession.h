@@ -12,6 +12,9 @@
 struct PaneCell {
     std::string glyph;
     std::string foreground, background;
+    // False for a cell past the end of what tmux reported on its line: a
+    // blank whose colours tmux does not say (erased to the line's end).
+    bool reported = true;
 };
 
 struct PaneScreen {
@@ -46,6 +49,8 @@ struct TmuxSession {
     // kelv's standard error goes to the pane, where the user would see it,
     // instead of stderr.txt.
     bool errorsInPane = false;
+    // The program to run: the build's kelv unless a test installed one.
+    std::string program = std::string(KELV_BUILD_DIR) + "/kelv";
 
     TmuxSession();
     ~TmuxSession();

@@ -15,11 +15,12 @@ struct Hits {
     int result = 0;
 };
 
-static int recordHit(int x, int y, void* context) {
-    auto* hits = static_cast<Hits*>(context);
-    hits->at.push_back({x, y});
-    if (hits->push >= 0) keyPushBack(hits->push);
-    return hits->result;
+static HitMap recordHit(Hits& hits) {
+    return [&hits](int x, int y) {
+        hits.at.push_back({x, y});
+        if (hits.push >= 0) keyPushBack(hits.push);
+        return hits.result;
+    };
 }
 
 TEST(Polling, LeftClickActsOnPressAndWaitsForRelease) {
@@ -27,7 +28,7 @@ TEST(Polling, LeftClickActsOnPressAndWaitsForRelease) {
     mouseReset();
     Hits hits;
     pc.script("press 25 7\nmove 30 9\nmove 31 9\nrelease 31 9\nkey x\n");
-    PolledKey key = pollKey(dialogPolling, recordHit, &hits);
+    PolledKey key = pollKey(dialogPolling, recordHit(hits));
     EXPECT_EQ(key.code, 'H');
     ASSERT_EQ(hits.at.size(), 1u);
     EXPECT_EQ(hits.at[0], std::make_pair(192, 48));
@@ -43,7 +44,7 @@ TEST(Polling, HitMapScanCodeStandsForTheExtendedKey) {
     hits.push = 0;
     hits.result = 80;
     pc.script("click 24 14\n");
-    PolledKey key = pollKey(dialogPolling, recordHit, &hits);
+    PolledKey key = pollKey(dialogPolling, recordHit(hits));
     EXPECT_EQ(key.code, 0);
     EXPECT_EQ(key.scan, 80);
 }
@@ -51,7 +52,7 @@ TEST(Polling, HitMapScanCodeStandsForTheExtendedKey) {
 TEST(Polling, ExtendedKeyFromTheKeyboardIsReadWhole) {
     TestMachine pc;
     pc.script("key F7 a\n");
-    PolledKey key = pollKey(dialogPolling, nullptr, nullptr);
+    PolledKey key = pollKey(dialogPolling, nullptr);
     EXPECT_EQ(key.code, 0);
     EXPECT_EQ(key.scan, 65);
     EXPECT_EQ(keyRead(), 'a');
@@ -69,9 +70,11 @@ TEST(Polling, RightButtonEscapes) {
     for (const auto& c : cases) {
         TestMachine pc;
         mouseReset();
+        Hits hits;
         pc.script("press 40 12 right\nrelease 40 12\n");
-        PolledKey key = pollKey(*c.style, recordHit, nullptr);
+        PolledKey key = pollKey(*c.style, recordHit(hits));
         EXPECT_EQ(key.code, 27) << c.name;
+        EXPECT_TRUE(hits.at.empty()) << c.name;
         EXPECT_EQ(mouse.buttons == 0, c.releasedBeforeKey) << c.name;
     }
 }
@@ -81,7 +84,7 @@ TEST(Polling, BothButtonsAndMiddleDoNothingInDialogs) {
     mouseReset();
     Hits hits;
     pc.script("click 10 10 both\nclick 10 10 middle\nkey k\n");
-    PolledKey key = pollKey(dialogPolling, recordHit, &hits);
+    PolledKey key = pollKey(dialogPolling, recordHit(hits));
     EXPECT_EQ(key.code, 'k');
     EXPECT_TRUE(hits.at.empty());
 }
@@ -92,7 +95,7 @@ TEST(Polling, RightPressWhileLeftHeldAfterAHitIsRefused) {
     Hits hits;
     // Left down, right down too, left up (right alone), right up.
     pc.script("mouse 80 80 1\nmouse 80 80 3\nmouse 80 80 2\nmouse 80 80 0\nkey z\n");
-    PolledKey key = pollKey(dialogPolling, recordHit, &hits);
+    PolledKey key = pollKey(dialogPolling, recordHit(hits));
     EXPECT_EQ(key.code, 'H');
     EXPECT_EQ(keyRead(), 'z');
 }
@@ -105,7 +108,7 @@ TEST(Polling, MessageBoxStyleTakesAnyButtonOnceAllAreUp) {
         mouseReset();
         pc.script(s);
         pc.script("key q\n");
-        PolledKey key = pollKey(messageBoxPolling, nullptr, nullptr);
+        PolledKey key = pollKey(messageBoxPolling, nullptr);
         EXPECT_EQ(key.code, 27) << s;
         EXPECT_EQ(mouse.buttons, 0) << s;
         EXPECT_EQ(keyRead(), 'q') << s;

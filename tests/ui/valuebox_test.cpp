@@ -22,7 +22,7 @@ int16_t& settingOf(Box box) { return box == Box::turbo ? settings.turbo : settin
 
 ProgramRun openBox(TestMachine& pc, Box box, const std::string& script) {
     pc.script(script);
-    return pc.call([&] { box == Box::turbo ? editTurboValue() : editTimerValue(); });
+    return pc.call([&] { box == Box::turbo ? editTurboValue(settings.turbo) : editTimerValue(settings.timer); });
 }
 
 // The field's three cells as a checkpoint saw them.
@@ -146,7 +146,7 @@ TEST(ValueBox, PutsTheScreenBackAndThePointerWithIt) {
         pc.fillScreenWithPattern();
         ScreenShot before = takeScreenShot();
         WaitWatch watch("text 12\nkey ENTER");
-        ProgramRun run = pc.call([&] { box == Box::turbo ? editTurboValue() : editTimerValue(); });
+        ProgramRun run = pc.call([&] { box == Box::turbo ? editTurboValue(settings.turbo) : editTimerValue(settings.timer); });
         EXPECT_FALSE(run.scriptRanOut);
         EXPECT_EQ(compareCells(before.cells, console.cells), "");
         // Hidden while the box is open, shown again after it.

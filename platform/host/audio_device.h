@@ -3,9 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// Microseconds on the monotonic clock.
-int64_t monotonicUs();
-
 // Whether this build can sound at all (it was built with ALSA).
 bool audioDeviceBuilt();
 // Starts the thread, which opens the ALSA device `name`; with no such device

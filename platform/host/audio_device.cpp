@@ -1,12 +1,6 @@
-#include "platform/terminal/audio_device.h"
+#include "platform/host/audio_device.h"
 
-#include <time.h>
-
-int64_t monotonicUs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
-}
+#include "platform/host/hostclock.h"
 
 #if KELV_HAVE_ALSA
 
@@ -19,8 +13,9 @@ int64_t monotonicUs() {
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
-#include "platform/terminal/audio_tones.h"
+#include "platform/host/audio_tones.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/audio_tones.h"
-#include "platform/terminal/wavfile.h"
-#include "tests/terminal/audio_scratch.h"
-#include "tests/terminal/wav_analysis.h"
+#include "platform/host/audio_tones.h"
+#include "platform/host/wavfile.h"
+#include "tests/host/audio_scratch.h"
+#include "tests/support/wav_analysis.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/audio_tones.h"
-#include "tests/terminal/wav_analysis.h"
+#include "platform/host/audio_tones.h"
+#include "tests/support/wav_analysis.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/audio_tones.h"
+#include "platform/host/audio_tones.h"
 
 #include <algorithm>
 #include <cmath>

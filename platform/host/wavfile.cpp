@@ -1,4 +1,4 @@
-#include "platform/terminal/wavfile.h"
+#include "platform/host/wavfile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/audio.h"
-#include "platform/terminal/audio_device.h"
-#include "platform/terminal/audio_tones.h"
-#include "platform/terminal/wavfile.h"
-#include "tests/terminal/audio_scratch.h"
-#include "tests/terminal/wav_analysis.h"
+#include "platform/host/audio.h"
+#include "platform/host/audio_device.h"
+#include "platform/host/audio_tones.h"
+#include "platform/host/wavfile.h"
+#include "tests/host/audio_scratch.h"
+#include "tests/support/wav_analysis.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include "platform/terminal/audio.h"
+#include "platform/host/audio.h"
 
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/terminal/audio_device.h"
-#include "platform/terminal/audio_tones.h"
-#include "platform/terminal/wavfile.h"
+#include "platform/host/audio_device.h"
+#include "platform/host/audio_tones.h"
+#include "platform/host/hostclock.h"
+#include "platform/host/wavfile.h"
 
 namespace {
 

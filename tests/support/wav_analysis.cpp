@@ -1,4 +1,4 @@
-#include "tests/terminal/wav_analysis.h"
+#include "tests/support/wav_analysis.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,29 @@
+// One way to start the program on any backend: the real program, its test
+// build, the test machine and the bench recorder all boot through here.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+// Powers on a fresh virtual PC with this backend in use: every part of the
+// model and every program-wide value in their power-on state, the
+// environment (the host's, or empty) and the DOS current directory set.
+void powerOn(Backend& machine, const std::string& directory, bool hostEnvironment);
+
+// Starts the backend in use (Backend::start) and runs the program with
+// these arguments, those after its name. Returns the code it exits with;
+// when the backend cannot start, its line goes to standard error and the
+// code is 1, with nothing run.
+int runProgram(const std::vector<std::string>& arguments);
+
+struct BootRun {
+    std::string directory;
+    bool hostEnvironment;
+    std::vector<std::string> arguments;
+};
+
+// The whole run: powerOn, then runProgram. The backend is out of use
+// afterwards, also when something thrown ends the run early (a script that
+// ran out).
+int bootProgram(Backend& machine, const BootRun& run);

@@ -1,0 +1,318 @@
+// The program as an install leaves it: cmake --install into a folder of the
+// test's own, then the installed kelv, kelv-demo and kelv-desktop run as a
+// user runs them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/terminal/tmuxsession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command; its output (standard error too) and its exit status.
+struct ShellRun {
+    int status = -1;
+    std::string output;
+};
+
+ShellRun shell(const std::string& command) {
+    ShellRun run;
+    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content, bool executable = false) {
+    std::ofstream(path, std::ios::binary) << content;
+    if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+bool promptWaiting(const PaneScreen& screen) {
+    std::string text = screen.all();
+    text.erase(text.find_last_not_of(" \n") + 1);
+    return text.substr(text.rfind('\n') + 1) == prompt;
+}
+
+// An install of this build under <folder>/usr, gone with the folder.
+struct InstalledTree {
+    fs::path root;
+    fs::path prefix;
+    ShellRun install;
+
+    InstalledTree() {
+        char pattern[] = "/tmp/kelv-install-XXXXXX";
+        root = mkdtemp(pattern);
+        prefix = root / "usr";
+        install = shell(quoted(KELV_CMAKE_COMMAND) + " --install " + quoted(KELV_BUILD_DIR) + " --prefix " +
+                        quoted(prefix.string()));
+    }
+    ~InstalledTree() { fs::remove_all(root); }
+    InstalledTree(const InstalledTree&) = delete;
+    InstalledTree& operator=(const InstalledTree&) = delete;
+
+    fs::path bin(const std::string& name) const { return prefix / "bin" / name; }
+};
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the installed program is not tried";
+        ASSERT_EQ(tree.install.status, 0) << tree.install.output;
+    }
+
+    // A DOSBox that only notes that it ran: the bridge is what is under test.
+    std::string fakeDosbox(const TmuxSession& session) {
+        const std::string program = session.dir + "/fake-dosbox";
+        writeFile(program, "#!/bin/sh\necho \"$0\" > " + quoted(session.dir + "/dosbox.ran") + "\n", true);
+        return program;
+    }
+
+    InstalledTree tree;
+};
+
+// The installed program finds the installed bridge from its own place, with
+// COMSPEC and KELV_BRIDGE unset, and the bridge starts DOSBox.
+TEST_F(Installed, LaunchesRunThroughTheInstalledBridge) {
+    TmuxSession session;
+    session.program = tree.bin("kelv").string();
+    session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+                  fakeDosbox(session));
+    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+    EXPECT_FALSE(session.record("dosbox.ran").empty()) << session.record("stderr.txt");
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+    EXPECT_EQ(session.exitCode(), 0);
+    EXPECT_EQ(session.record("stderr.txt"), "");
+}
+
+// A tool beside the program wins over the installed one, as in a build tree,
+// so a build never runs a copy installed elsewhere.
+TEST_F(Installed, ToolsBesideTheProgramComeFirst) {
+    TmuxSession session;
+    writeFile(tree.bin("bridge"), "#!/bin/sh\necho \"$@\" > bridge.ran\n", true);
+    session.program = tree.bin("kelv").string();
+    session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+                  fakeDosbox(session));
+    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+    EXPECT_EQ(session.record("bridge.ran"), "/C doom2.exe\n");
+    EXPECT_EQ(session.record("dosbox.ran"), "");
+}
+
+// kelv-demo writes the demo into a folder of its own and opens the menu
+// there; a launch shows what DOS would run.
+TEST_F(Installed, DemoOpensInItsOwnFolder) {
+    TmuxSession session;
+    session.program = tree.bin("kelv-demo").string();
+    session.start("-u COMSPEC KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 XDG_DATA_HOME=" + session.dir + "/data");
+    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
+    const fs::path demo = fs::path(session.dir) / "data/morvane2/demo";
+    EXPECT_TRUE(fs::exists(demo / "CASTLE.WAD"));
+    EXPECT_TRUE(fs::exists(demo / "modem.num"));
+    session.keys("F1");
+    ASSERT_TRUE(session.waitForText("Demo command interpreter: DOS would run this now.")) << session.capture().all();
+    EXPECT_TRUE(session.waitForText("doom2.exe @kelv.drf < NUL")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+    EXPECT_EQ(session.exitCode(), 0);
+    EXPECT_TRUE(fs::exists(demo / "kelv.dat"));
+}
+
+// The manual page is found by each of the three names and shows the page.
+TEST_F(Installed, ManualPageByEachName) {
+    if (shell("command -v man").status != 0) GTEST_SKIP() << "man is not installed";
+    auto page = [&](const std::string& name) {
+        return shell("MANPATH=" + quoted((tree.prefix / "share/man").string()) + " MANWIDTH=80 MANPAGER=cat man " +
+                     name);
+    };
+    const ShellRun kelv = page("kelv");
+    ASSERT_EQ(kelv.status, 0) << kelv.output;
+    EXPECT_EQ(kelv.output.rfind("KELV(1)", 0), 0u) << kelv.output;
+    EXPECT_NE(kelv.output.find("KELV_ENGINE"), std::string::npos) << kelv.output;
+    for (const char* alias : {"kelv-demo", "kelv-desktop"}) {
+        const ShellRun same = page(alias);
+        EXPECT_EQ(same.status, 0) << alias;
+        EXPECT_EQ(same.output, kelv.output) << alias;
+    }
+}
+
+// Which folder the desktop start plays in. The program and the demo are
+// stand-ins that note where they were started and how.
+TEST(DesktopStart, FindsTheGameFolder) {
+    InstalledTree tree;
+    ASSERT_EQ(tree.install.status, 0) << tree.install.output;
+    const fs::path bin = tree.root / "starter";
+    const fs::path game = tree.root / "games/doom II";
+    const fs::path empty = tree.root / "empty";
+    const fs::path record = tree.root / "started";
+    const fs::path remembered = tree.root / "config/morvane2/game-folder";
+    fs::create_directories(bin);
+    fs::create_directories(game);
+    fs::create_directories(empty);
+    writeFile(game / "DOOM2.EXE", "x");
+    fs::copy_file(tree.bin("kelv-desktop"), bin / "kelv-desktop");
+    writeFile(bin / "kelv", "#!/bin/sh\necho \"kelv in $(pwd -P) on the $KELV_DISPLAY\" > " + quoted(record) + "\n",
+              true);
+    writeFile(bin / "kelv-demo", "#!/bin/sh\necho \"the demo on the $KELV_DISPLAY\" > " + quoted(record) + "\n",
+              true);
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> rememberedBefore;
+        std::optional<std::string> argument;
+        std::string started;
+        std::optional<std::string> rememberedAfter;
+    };
+    const std::string inGame = "kelv in " + game.string() + " on the window\n";
+    const Case cases[] = {
+        {"nothing known opens the demo", {}, {}, "the demo on the window\n", {}},
+        {"a game folder given is played and remembered", {}, game.string(), inGame, game.string() + "\n"},
+        {"a file given names its folder", {}, (game / "DOOM2.EXE").string(), inGame, game.string() + "\n"},
+        {"the remembered folder is played", game.string() + "\n", {}, inGame, game.string() + "\n"},
+        {"a folder without the game is played but not remembered", game.string() + "\n", empty.string(),
+         "kelv in " + empty.string() + " on the window\n", game.string() + "\n"},
+        {"a remembered folder that is gone opens the demo", (tree.root / "gone").string() + "\n", {},
+         "the demo on the window\n", (tree.root / "gone").string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tree.root / "config");
+        fs::remove(record);
+        if (c.rememberedBefore) {
+            fs::create_directories(remembered.parent_path());
+            writeFile(remembered, *c.rememberedBefore);
+        }
+        const ShellRun run = shell("cd " + quoted(tree.root.string()) + " && env -u KELV_DISPLAY HOME=" +
+                                   quoted(tree.root.string()) + " XDG_CONFIG_HOME=" +
+                                   quoted((tree.root / "config").string()) + " sh " +
+                                   quoted((bin / "kelv-desktop").string()) +
+                                   (c.argument ? " " + quoted(*c.argument) : ""));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(slurp(record), c.started);
+        if (c.rememberedAfter)
+            EXPECT_EQ(slurp(remembered), *c.rememberedAfter);
+        else
+            EXPECT_FALSE(fs::exists(remembered));
+    }
+}
+
+// The KELV_ settings the installed programs read, from their sources: a C++
+// string literal or a shell variable.
+std::set<std::string> settingsRead() {
+    const std::regex literal("\"(KELV_[A-Z0-9_]+)\""), variable("\\$\\{?(KELV_[A-Z0-9_]+)");
+    std::set<std::string> names;
+    for (const char* folder : {"app", "platform", "ui", "menu", "choosers", "launch", "tools", "packaging"}) {
+        const fs::path root = fs::path(KELV_SOURCE_DIR) / folder;
+        if (!fs::exists(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            // CMake's own variables share the prefix.
+            if (!entry.is_regular_file() || entry.path().filename() == "CMakeLists.txt") continue;
+            const std::string text = slurp(entry.path());
+            for (const std::regex* pattern : {&literal, &variable})
+                for (std::sregex_iterator m(text.begin(), text.end(), *pattern), end; m != end; ++m)
+                    names.insert((*m)[1]);
+        }
+    }
+    return names;
+}
+
+// The settings in the README's table, less test.sh's own.
+std::set<std::string> settingsInReadme() {
+    const std::string readme = slurp(fs::path(KELV_SOURCE_DIR) / "README.md");
+    const std::regex row("\\n\\| `(KELV_[A-Z0-9_]+)` \\|");
+    std::set<std::string> names;
+    for (std::sregex_iterator m(readme.begin(), readme.end(), row), end; m != end; ++m) names.insert((*m)[1]);
+    names.erase("KELV_FUZZ_SECONDS");
+    return names;
+}
+
+// The entries of the manual page's ENVIRONMENT section.
+std::set<std::string> settingsInManual() {
+    std::istringstream page(slurp(fs::path(KELV_SOURCE_DIR) / "docs/man/kelv.1"));
+    const std::regex name("KELV_[A-Z0-9_]+");
+    std::set<std::string> names;
+    std::string line;
+    bool environment = false, tag = false;
+    while (std::getline(page, line)) {
+        if (line.rfind(".SH", 0) == 0) environment = line == ".SH ENVIRONMENT";
+        if (environment && tag)
+            for (std::sregex_iterator m(line.begin(), line.end(), name), end; m != end; ++m) names.insert(m->str());
+        tag = line == ".TP";
+    }
+    return names;
+}
+
+TEST(Manual, HasAnEntryForEverySetting) {
+    const std::set<std::string> manual = settingsInManual();
+    const std::set<std::string> read = settingsRead(), listed = settingsInReadme();
+    // One setting of each source, so that a scan that finds nothing fails.
+    ASSERT_TRUE(read.count("KELV_COLOURS") && read.count("KELV_DOSBOX")) << "the sources were not read";
+    ASSERT_TRUE(listed.count("KELV_MOUSE")) << "the README's settings table was not read";
+    for (const std::string& name : read) EXPECT_TRUE(manual.count(name)) << name << " is read but has no entry in kelv.1";
+    for (const std::string& name : listed)
+        EXPECT_TRUE(manual.count(name)) << name << " is in the README but has no entry in kelv.1";
+}
+
+// The manual page and the desktop entry, through the linters of the tools
+// that read them.
+TEST(Manual, PageAndDesktopEntryPassTheirLinters) {
+    const fs::path source = KELV_SOURCE_DIR;
+    struct Linter {
+        const char* program;
+        std::string command;
+    };
+    const Linter linters[] = {
+        {"groff", "groff -man -ww -z " + quoted((source / "docs/man/kelv.1").string())},
+        {"desktop-file-validate", "desktop-file-validate " + quoted((source / "packaging/morvane2.desktop").string())},
+    };
+    int ran = 0;
+    for (const Linter& linter : linters) {
+        if (shell(std::string("command -v ") + linter.program).status != 0) continue;
+        ++ran;
+        const ShellRun lint = shell(linter.command);
+        EXPECT_EQ(lint.status, 0) << linter.program << ": " << lint.output;
+        EXPECT_EQ(lint.output, "") << linter.program;
+    }
+    if (ran == 0) GTEST_SKIP() << "neither groff nor desktop-file-validate is installed";
+}
+
+}  // namespace
