@@ -142,7 +142,9 @@ protected:
 
 struct OnePlayerCase {
     const char* name;
-    const char* keys;      // tmux key names, typed on the menu before F1
+    // tmux key names, typed on the menu before F1: with F1 no more than the
+    // 15 that the PC's keyboard buffer holds.
+    const char* keys;
     const char* response;  // what the program writes in kelv.drf before kelv.prm
     int skill, map;                // the recorded game (skill from 0)
     bool respawn, fast, noMonsters;
@@ -154,8 +156,8 @@ struct OnePlayerCase {
 
 const OnePlayerCase onePlayerCases[] = {
     {"FirstRunSettings", "", "-WARP 1\r\n-SKILL 1\r\n", 0, 1, 0, 0, 0, "", "Mixed3.Wad", false, false},
-    {"NightmareRespawnFastOnMap12", "5 r f w Down Down Down Down Down Down Down Down Down Down Down Enter",
-     "-WARP 12\r\n-SKILL 5\r\n-RESPAWN\r\n-FAST\r\n", 4, 12, 1, 1, 0, "", "Mixed3.Wad", false, false},
+    {"NightmareRespawnFastOnMap17", "5 r f w Right Enter", "-WARP 17\r\n-SKILL 5\r\n-RESPAWN\r\n-FAST\r\n", 4, 17,
+     1, 1, 0, "", "Mixed3.Wad", false, false},
     // Fast monsters mean nothing without monsters.
     {"NoMonstersWithTurbo", "3 n f F7 1 5 0 Enter", "-WARP 1\r\n-SKILL 3\r\n-NOMONSTERS\r\n-TURBO 150\r\n", 2, 1, 0,
      0, 1, "turbo scale: 150%", "Mixed3.Wad", false, false},
