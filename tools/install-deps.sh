@@ -2,7 +2,7 @@
 # Makes sure the build, the tests and the demo have what they need.
 #
 # Each package is checked by what it provides (a program, a header, a
-# working sanitizer runtime). As root with apt-get the missing ones are
+# file, a working sanitizer runtime). As root with apt-get the missing ones are
 # installed; otherwise they are named and the script fails.
 
 # package, how to check it, what to check
@@ -15,6 +15,9 @@ nasm             program nasm
 dosbox           program dosbox
 tmux             program tmux
 iproute2         program ip
+chocolate-doom   file    /usr/games/chocolate-doom
+crispy-doom      file    /usr/games/crispy-doom
+freedoom         file    /usr/share/games/doom/freedoom2.wad
 libgtest-dev     header  gtest/gtest.h
 libgmock-dev     header  gmock/gmock.h
 libbenchmark-dev header  benchmark/benchmark.h
@@ -40,7 +43,8 @@ have() {
     header)
         [ -f "/usr/include/$2" ] || [ -f "/usr/local/include/$2" ] ;;
     file)
-        [ -f "$2" ] ;;
+        # Debian's engines live in /usr/games, which PATH may not hold.
+        [ -e "$2" ] ;;
     clangrt)
         # clang's sanitizer runtimes come in a package of their own on some
         # systems: a tiny program must link with them.

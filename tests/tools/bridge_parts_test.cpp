@@ -1,5 +1,7 @@
 // The bridge's reading of response files, settings and batch lines, and the
-// DOSBox configuration it writes, as functions.
+// DOSBox configuration it writes, as functions. Nothing here opens a socket,
+// so these tests need no network namespace; the links themselves are tried
+// in bridge_test.cpp and dosbox_test.cpp, each in a namespace of its own.
 #include <gtest/gtest.h>
 
 #include <map>

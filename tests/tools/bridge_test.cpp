@@ -7,12 +7,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "tests/support/netns.h"
 #include "tests/tools/tool_run.h"
+#include "tools/bridge/listener.h"
 
 namespace {
 
@@ -520,6 +523,77 @@ TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
     EXPECT_EQ(received, "from the game\n");
     EXPECT_EQ(readFile(bridge.record / "reply"), "from the other side\n");
     EXPECT_TRUE(bridge.setupRemoved());
+}
+
+// A connection to a loopback port, as this user or (as root) as another.
+int connectToLoopback(unsigned port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(Bridge, CableRelayTakesOnlyThisUsersDosbox) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    int cable[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, cable), 0);
+    Relay relay;
+    ASSERT_TRUE(startRelay(relay, cable[0]));
+
+    // Another user's program comes first: it is hung up on, and hears and
+    // says nothing over the cable.
+    if (geteuid() == 0) {
+        const pid_t intruder = fork();
+        if (intruder == 0) {
+            if (setuid(65534) != 0) _exit(2);
+            const int fd = connectToLoopback(relay.localPort);
+            if (fd < 0) _exit(3);
+            const char said[] = "intruder\n";
+            (void)!write(fd, said, sizeof said - 1);
+            // Hung up on: the end of the stream, or a reset as its words
+            // went unread; carried instead, nothing comes within 5 s.
+            timeval patience{5, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+            char buffer[16];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            _exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : 4);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(intruder, &status, 0), intruder);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    // This user's program (DOSBox) is carried both ways.
+    const int game = connectToLoopback(relay.localPort);
+    ASSERT_GE(game, 0);
+    // A relay taken by the intruder would leave these reads waiting.
+    timeval patience{10, 0};
+    setsockopt(game, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    setsockopt(cable[1], SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const char said[] = "from the game\n";
+    ASSERT_EQ(write(game, said, sizeof said - 1), static_cast<ssize_t>(sizeof said - 1));
+    std::string heard;
+    char buffer[64];
+    ssize_t got;
+    while (heard.find('\n') == std::string::npos && (got = read(cable[1], buffer, sizeof buffer)) > 0)
+        heard.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_EQ(heard, "from the game\n");
+    const char reply[] = "from the other side\n";
+    ASSERT_EQ(send(cable[1], reply, sizeof reply - 1, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof reply - 1));
+    heard.clear();
+    while (heard.find('\n') == std::string::npos && (got = read(game, buffer, sizeof buffer)) > 0)
+        heard.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_EQ(heard, "from the other side\n");
+
+    close(game);
+    stopRelay(relay);
+    close(cable[1]);
 }
 
 }  // namespace

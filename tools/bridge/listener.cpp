@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -64,6 +65,42 @@ bool sendAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+}  // namespace
+
+bool loopbackPeerIsOurs(int fd) {
+    sockaddr_in mine{}, theirs{};
+    socklen_t size = sizeof mine;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &size) != 0 || mine.sin_family != AF_INET) return false;
+    size = sizeof theirs;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &size) != 0 || theirs.sin_family != AF_INET) return false;
+    // The kernel's table of TCP sockets names the owner of the other end:
+    // its local address is our peer's, its remote address ours.
+    FILE* table = std::fopen("/proc/net/tcp", "r");
+    if (!table) return false;
+    char line[512];
+    bool ours = false;
+    while (std::fgets(line, sizeof line, table)) {
+        unsigned localAddress, localPort, remoteAddress, remotePort, state;
+        unsigned long uid;
+        if (std::sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %*x:%*x %*x:%*x %*x %lu", &localAddress, &localPort,
+                        &remoteAddress, &remotePort, &state, &uid) != 6)
+            continue;
+        // Addresses stand there as the kernel stores them (network order
+        // read as a number), ports as plain numbers.
+        if (localAddress == theirs.sin_addr.s_addr && localPort == ntohs(theirs.sin_port) &&
+            remoteAddress == mine.sin_addr.s_addr && remotePort == ntohs(mine.sin_port)) {
+            ours = uid == geteuid();
+            break;
+        }
+    }
+    std::fclose(table);
+    return ours;
+}
+
+namespace {
+
+// DOSBox, started by this bridge, runs as this user: a connection from
+// another user's program is closed unheard, and the relay waits on.
 void carry(Relay* relay) {
     pollfd waiting[2] = {{relay->listener, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
     int local = -1;
@@ -73,7 +110,12 @@ void carry(Relay* relay) {
             return;
         }
         if (waiting[1].revents != 0) return;
-        if (waiting[0].revents != 0) local = accept4(relay->listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (waiting[0].revents == 0) continue;
+        local = accept4(relay->listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (local >= 0 && !loopbackPeerIsOurs(local)) {
+            close(local);
+            local = -1;
+        }
     }
     pollfd both[3] = {{local, POLLIN, 0}, {relay->remote, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
     char buffer[4096];

@@ -40,8 +40,13 @@ struct Relay {
     std::thread worker;
 };
 
+// True when the other end of a loopback TCP connection belongs to a
+// program of this user.
+bool loopbackPeerIsOurs(int fd);
+
 // Listens on a free loopback port for DOSBox and carries the bytes both
 // ways between it and the remote connection, which the relay now owns.
+// Only a connection from a program of this user is taken.
 bool startRelay(Relay& relay, int remote);
 // Ends the relay (DOSBox has ended) and closes its connections.
 void stopRelay(Relay& relay);

@@ -1,0 +1,37 @@
+// kelv-engine run in a game folder of the test's making, with the stand-in
+// engine in place of a real one.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_run.h"
+
+struct EngineFixture {
+    TempDir root;
+    std::filesystem::path game = root.path / "game";
+    std::filesystem::path record = root.path / "record";
+    std::filesystem::path tmp = root.path / "tmp";
+
+    EngineFixture();
+
+    // A file of the game folder, written as bytes.
+    void put(const std::string& name, const std::string& bytes) const;
+    // The two files the program writes for a launch: the batch file with
+    // this command and the response file.
+    void launch(const std::string& command, const std::string& response) const;
+
+    // kelv-engine /C LINE with the stand-in as KELV_ENGINE.
+    ToolRun run(const std::string& line = "~kelv~.bat", EnvChanges env = {}) const;
+
+    bool engineStarted() const;
+    // What the stand-in noted: its arguments one a line, its folder, its
+    // standard input, the save folder's files ("name=content" lines).
+    std::vector<std::string> arguments() const;
+    std::string noted(const std::string& name) const;
+    // The arguments after the ones kelv-engine always gives (IWAD, game
+    // version, save folder), which are checked on the way.
+    std::vector<std::string> gameArguments(const std::string& iwad = "doom2.wad") const;
+};
+
+std::filesystem::path kelvEngine();

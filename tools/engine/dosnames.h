@@ -1,0 +1,15 @@
+// The game folder as the DOS game sees it: names without regard to case,
+// and long or clashing names under the 8.3 aliases DOSBox gives them.
+#pragma once
+#include <string>
+#include <vector>
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b);
+
+// The names of the folder's regular files (links followed), in the order
+// the directory gives them.
+std::vector<std::string> folderFiles(const std::string& folder);
+
+// The name on disk of the file a DOS name opens, resolved exactly as the
+// program's own DOS files resolve it; "" when no regular file has it.
+std::string folderFileNamed(const std::string& folder, const std::string& dosName);

@@ -1,0 +1,17 @@
+// Running the engine: started from its argument vector as it stands (no
+// shell), in the current folder with the terminal it was given, and waited
+// for. While it runs, each game it saves is copied to the game folder as
+// soon as it is written.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/engine/savefolder.h"
+
+struct EngineEnd {
+    int status = -1;     // exit code, or 128 + the signal that ended it; -1 when unknown
+    int passedOn = 0;    // a signal that asked this program to end, passed on to the engine
+    std::string problem; // why it did not start
+};
+
+EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves);

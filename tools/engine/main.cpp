@@ -1,0 +1,124 @@
+// kelv-engine: the command interpreter that runs the program's games on a
+// native DOOM engine instead of DOS.
+//
+//     kelv-engine /C LINE
+//
+// run in the game folder, as "COMMAND /C LINE" would be. LINE is the
+// program's batch file, whose command starts the game (a one-player game)
+// or the two-player driver, or "doom2.exe" (the game alone). The engine
+// named by KELV_ENGINE (chocolate-doom when unset) starts with the folder's
+// doom2.wad, as DOOM II v1.666, and its own copy of the response file's
+// parameters; it shares this terminal, and this program returns when it
+// ends.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/engine/dosnames.h"
+#include "tools/engine/enginepath.h"
+#include "tools/engine/enginerun.h"
+#include "tools/engine/gamecommand.h"
+#include "tools/engine/parameters.h"
+#include "tools/engine/savefolder.h"
+
+namespace {
+
+constexpr int statusProblem = 1;
+constexpr int statusUsage = 2;
+constexpr int statusNoEngine = 127;
+
+int say(const std::string& line, int status) {
+    std::fprintf(stderr, "kelv-engine: %s\n", line.c_str());
+    return status;
+}
+
+// KELV_PORT, the port a two-player game waits on and is called on.
+bool chosenPort(std::string& port) {
+    const char* setting = std::getenv("KELV_PORT");
+    port = setting && *setting ? setting : "2342";
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    long number = std::strtol(port.c_str(), nullptr, 10);
+    return number >= 1 && number <= 65535;
+}
+
+bool readWhole(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    bytes = content.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || (std::strcmp(argv[1], "/C") != 0 && std::strcmp(argv[1], "/c") != 0)) {
+        std::fprintf(stderr, "usage: kelv-engine /C LINE\n");
+        return statusUsage;
+    }
+    // Like COMMAND.COM, the rest of the command line is the line to run.
+    std::string line;
+    for (int i = 2; i < argc; ++i) line += std::string(i > 2 ? " " : "") + argv[i];
+    if (line.find_first_not_of(" \t") == std::string::npos) return 0;
+
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here))
+        return say(std::string("the current folder cannot be read: ") + std::strerror(errno), statusProblem);
+    const std::string folder = here;
+
+    EngineChoice engine = chooseEngine(std::getenv("KELV_ENGINE"), std::getenv("PATH"));
+    if (!engine.problem.empty()) return say(engine.problem, statusNoEngine);
+
+    CommandReading reading = readInterpreterLine(line, folder);
+    if (!reading.problem.empty()) return say(reading.problem, statusProblem);
+    const GameCommand& command = reading.command;
+
+    std::string port;
+    bool portValid = chosenPort(port);
+
+    std::string iwad = folderFileNamed(folder, "doom2.wad");
+    if (iwad.empty())
+        return say("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", statusProblem);
+
+    std::vector<std::string> arguments;
+    if (!command.responseFile.empty()) {
+        std::string name = folderFileNamed(folder, command.responseFile), text;
+        if (name.empty() || !readWhole(folder + "/" + name, text))
+            return say("there is no " + command.responseFile + " in this folder", statusProblem);
+        auto diskName = [&](const std::string& dosName) { return folderFileNamed(folder, dosName); };
+        EngineParameters parameters = engineParameters(text, command.kind, port, diskName);
+        if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
+        if (parameters.usesPort && !portValid)
+            return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);
+        arguments = parameters.arguments;
+    } else if (command.kind == LaunchKind::driver) {
+        return say("the two-player driver was given no response file", statusProblem);
+    }
+    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+
+    SaveFolder saves;
+    std::string problem;
+    if (!openSaveFolder(saves, folder, problem)) return say(problem, statusProblem);
+
+    // The engine's own settings come first, so that nothing after them can
+    // point it at another IWAD, version or save folder.
+    std::vector<std::string> argvOut = {engine.path, "-iwad", iwad, "-gameversion", "1.666", "-savedir", saves.path};
+    argvOut.insert(argvOut.end(), arguments.begin(), arguments.end());
+
+    EngineEnd end = runEngine(argvOut, command.inputFromNul, saves);
+    for (const std::string& failure : copyAllSavesBack(saves)) say(failure, 0);
+    if (saves.keep) say("the games the engine saved are kept in " + saves.path, 0);
+    closeSaveFolder(saves);
+    if (!end.problem.empty()) return say(end.problem, statusNoEngine);
+    if (end.passedOn) return 128 + end.passedOn;
+    return end.status < 0 ? statusProblem : end.status;
+}

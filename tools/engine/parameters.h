@@ -1,0 +1,28 @@
+// The engine's own copy of the game's parameters, read from the response
+// file the program wrote. The program's lines come first, each in its
+// fixed form and order; the engine gets them respelt where it spells them
+// differently. Whatever follows them (the user's kelv.prm) goes to the
+// engine unchanged.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/engine/gamecommand.h"
+
+// Maps a file name as the game was shown it (a DOS name) to the name of
+// that file on disk; "" when no file has that DOS name.
+using DiskNameOf = std::function<std::string(const std::string& dosName)>;
+
+struct EngineParameters {
+    std::vector<std::string> arguments;
+    std::string problem;     // why no game can start, "" when it can
+    bool usesPort = false;   // the game waits or dials on the port
+};
+
+EngineParameters engineParameters(const std::string& responseText, LaunchKind kind, const std::string& port,
+                                  const DiskNameOf& diskName);
+
+// The words of a response file as an engine reads them: blanks and line
+// ends separate them, and a quoted piece is one word.
+std::vector<std::string> responseWords(const std::string& text);

@@ -1,0 +1,39 @@
+// Saved games. The engine loads and saves in a private folder: the game
+// folder's saved games (doomsav<n>.dsg in any case) are copied there under
+// the names the engine looks for, and every game the engine saves is copied
+// back to the game folder as soon as it is written, so that the program's
+// saved-game chooser shows it next time, whatever becomes of the engine. A
+// file of the game folder is only ever replaced by a complete new one.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+struct SaveFolder {
+    std::string gameFolder;
+    std::string path;  // the private folder
+    // What the game folder holds for each of the engine's names, so that
+    // only a game saved anew is copied back.
+    std::map<std::string, std::string> inGameFolder;
+    bool keep = false;  // a save could not be copied back: it stays here
+};
+
+// doomsav<n>.dsg, any case.
+bool isSaveGameName(const std::string& name);
+
+// Makes the private folder under TMPDIR (or /tmp) and fills it.
+bool openSaveFolder(SaveFolder& saves, const std::string& gameFolder, std::string& problem);
+
+// Copies one of the engine's saved games back when it is new; false with
+// the reason when it could not.
+bool copySaveBack(SaveFolder& saves, const std::string& engineName, std::string& problem);
+
+// Copies back every new saved game; the reasons of those that failed.
+std::vector<std::string> copyAllSavesBack(SaveFolder& saves);
+
+// Removes the private folder, unless a save could not be copied back.
+void closeSaveFolder(SaveFolder& saves);
+
+// Replaces a file by these bytes at once: they are written to a new file
+// beside it, which then takes its place.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& problem);
