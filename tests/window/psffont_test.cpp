@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/window/psffont.h"
+#include "tests/fuzz/fuzz_seed.h"
 
 namespace {
 
@@ -133,7 +134,12 @@ std::vector<MappingCase> mappingCases() {
 
 class FontMapping : public ::testing::TestWithParam<MappingCase> {};
 
+void saveSeed(const std::string& name, const Bytes& bytes) {
+    saveFuzzSeed("fuzz_psffont", name, std::string(bytes.begin(), bytes.end()));
+}
+
 TEST_P(FontMapping, EachCharacterTakesTheGlyphItsTableNames) {
+    saveSeed(GetParam().name, GetParam().file);
     PsfFont font;
     std::string error;
     ASSERT_TRUE(parsePsfFont(GetParam().file, font, error)) << error;
@@ -227,6 +233,7 @@ std::vector<BadFontCase> badFontCases() {
 class BadFont : public ::testing::TestWithParam<BadFontCase> {};
 
 TEST_P(BadFont, IsRefusedWithItsReason) {
+    saveSeed(GetParam().name, GetParam().file);
     PsfFont font;
     std::string error;
     EXPECT_FALSE(parsePsfFont(GetParam().file, font, error));
