@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/codepage.h"
 #include "platform/console.h"
-#include "platform/dac.h"
 #include "platform/display/frame.h"
 #include "platform/display/pacing.h"
 #include "platform/environment.h"
@@ -235,10 +233,11 @@ bool handleEvent(const SDL_Event& event) {
         return takesInput && mouseChanged(event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (!takesInput) return false;
+        // The buttons are followed even while input is not taken, so that
+        // none is held afterwards that was let go meanwhile.
         if (event.type == SDL_MOUSEBUTTONDOWN) session.buttons |= buttonBit(event.button.button);
         else session.buttons &= ~buttonBit(event.button.button);
-        return mouseChanged(event.button.x, event.button.y);
+        return takesInput && mouseChanged(event.button.x, event.button.y);
     default:
         if (event.type == session.childEndedEvent) session.childRunning = false;
         return false;
