@@ -99,6 +99,9 @@ void kelvMain(int argc, char** argv) {
     stdoutWrite("\nMorvane II v1.0 BETA\n");
     delayMs(500);
     addExitHook(restoreOnExit);
+    // Closing the window ends the run as the normal end does, with nobody
+    // left to see the exit screen or press its key.
+    setCloseHandler([] { saveSettings(); });
     fadeToBlack();
     consoleClear();
     setMenuPalette();

@@ -5,8 +5,19 @@
 #include "platform/backend.h"
 
 static std::vector<void (*)()> exitHooks;
+static void (*closeHandler)() = nullptr;
 
-void processResetState() { exitHooks.clear(); }
+void processResetState() {
+    exitHooks.clear();
+    closeHandler = nullptr;
+}
+
+void setCloseHandler(void (*handler)()) { closeHandler = handler; }
+
+void closeProgram() {
+    if (closeHandler) closeHandler();
+    exitProgram(0);
+}
 
 void addExitHook(void (*hook)()) { exitHooks.push_back(hook); }
 

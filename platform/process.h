@@ -11,3 +11,10 @@ void addExitHook(void (*hook)());
 // unwound back to its entry by throwing ProgramExit).
 [[noreturn]] void exitProgram(int code);
 void processResetState();
+
+// What the program does when its user closes the machine's screen (the
+// window's close button): set by the program, carried out by a backend
+// where the program waits for input. With none set, closing ends the
+// program with code 0.
+void setCloseHandler(void (*handler)());
+[[noreturn]] void closeProgram();

@@ -1,0 +1,12 @@
+// The window backend: the virtual PC shown as the VGA's text screen in a
+// window of its own (SDL2), for users who start the program from a desktop.
+//
+// Its start reads the console font (KELV_FONT, else the VGA font of
+// console-data) and opens the window; a font it cannot use, or no window,
+// is one line for the user, with no window left open. Closing the window
+// ends the program where it next waits, as the normal end does (the
+// program's close handler); the window goes when the program ends.
+#pragma once
+#include "platform/backend.h"
+
+Backend& windowBackend();

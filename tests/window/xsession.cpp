@@ -1,0 +1,361 @@
+// Driving an X server and the program's window for the tests.
+#include "tests/window/xsession.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/codepage.h"
+#include "platform/window/psffont.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* windowTitle = "Morvane II";
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+bool isProgram(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Xlib reports errors (a window that went away meanwhile) through a
+// handler; the tests look at results instead.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XServer::XServer(int width, int height) : width(width), height(height) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(ready[1]);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    // Xvfb writes the number of the display it took once it takes clients.
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) return;
+    display = ":" + number;
+    XSetErrorHandler(ignoreXError);
+    connection = XOpenDisplay(display.c_str());
+    // The desktop's pointer starts in the top-left corner, off the window,
+    // so the program's pointer stays where the program puts it.
+    if (connection) {
+        XWarpPointer(connection, None, DefaultRootWindow(connection), 0, 0, 0, 0, 0, 0);
+        XSync(connection, False);
+    }
+}
+
+XServer::~XServer() {
+    if (connection) XCloseDisplay(connection);
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool XServer::available() { return isProgram("Xvfb") && isProgram("xdotool"); }
+
+WindowProgram::WindowProgram(XServer& server) : server(server) {
+    char pattern[] = "/tmp/kelv-window-XXXXXX";
+    dir = mkdtemp(pattern);
+}
+
+WindowProgram::~WindowProgram() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+void WindowProgram::gameFolder() {
+    for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) writeFile(name, "x");
+}
+
+void WindowProgram::writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir + "/" + name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string WindowProgram::readFile(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool WindowProgram::fileExists(const std::string& name) const { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+
+void WindowProgram::start(const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
+    // The test's own environment, less what would send SDL elsewhere (the
+    // test run sets SDL's dummy drivers for DOSBox), and the server.
+    std::map<std::string, std::string> variables;
+    for (char** e = environ; *e; e++) {
+        std::string entry = *e;
+        size_t equals = entry.find('=');
+        if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    variables.erase("SDL_VIDEODRIVER");
+    variables.erase("WAYLAND_DISPLAY");
+    variables["DISPLAY"] = server.display;
+    variables["LSAN_OPTIONS"] =
+        "print_suppressions=0:suppressions=" + std::string(KELV_SOURCE_DIR) + "/tests/window/lsan.supp";
+    variables["KELV_DISPLAY"] = "window";
+    for (const std::string& entry : environment) {
+        size_t equals = entry.find('=');
+        variables[entry.substr(0, equals)] = equals == std::string::npos ? "" : entry.substr(equals + 1);
+    }
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    std::string program = std::string(KELV_BUILD_DIR) + "/kelv";
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+
+    pid = fork();
+    if (pid == 0) {
+        setsid();
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : entries) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+bool WindowProgram::waitForWindow(int seconds) {
+    Display* x = server.connection;
+    if (!x) return false;
+    for (int i = 0; i < seconds * 50; i++) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+            for (unsigned k = 0; k < count && !window; k++) {
+                char* name = nullptr;
+                XWindowAttributes attributes;
+                if (XFetchName(x, children[k], &name) && name && !std::strncmp(name, windowTitle, std::strlen(windowTitle)) &&
+                    XGetWindowAttributes(x, children[k], &attributes) && attributes.map_state == IsViewable)
+                    window = children[k];
+                if (name) XFree(name);
+            }
+            if (children) XFree(children);
+        }
+        if (window) {
+            // No window manager gives the keyboard to the window here.
+            XSetInputFocus(x, window, RevertToParent, CurrentTime);
+            XSync(x, False);
+            return true;
+        }
+        if (waitForExit(0)) return false;
+        sleepMs(20);
+    }
+    return false;
+}
+
+bool WindowProgram::geometry(int& x, int& y, int& width, int& height) const {
+    XWindowAttributes attributes;
+    if (!window || !XGetWindowAttributes(server.connection, window, &attributes)) return false;
+    Window child;
+    XTranslateCoordinates(server.connection, window, DefaultRootWindow(server.connection), 0, 0, &x, &y, &child);
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+WindowPicture WindowProgram::capture() const {
+    WindowPicture picture;
+    int x, y, width, height;
+    if (!geometry(x, y, width, height)) return picture;
+    XImage* image = XGetImage(server.connection, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; row++)
+        for (int column = 0; column < width; column++)
+            picture.pixels[static_cast<size_t>(row) * width + column] =
+                static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return picture;
+}
+
+bool WindowProgram::waitFor(const std::function<bool(const WindowPicture&)>& condition, int seconds) const {
+    for (int i = 0; i < seconds * 20; i++) {
+        WindowPicture picture = capture();
+        if (picture.width > 0 && condition(picture)) return true;
+        sleepMs(50);
+    }
+    return false;
+}
+
+void WindowProgram::xdotool(const std::string& arguments) const {
+    std::string command = "DISPLAY=" + server.display + " xdotool " + arguments + " >/dev/null 2>&1";
+    int ignored = std::system(command.c_str());
+    (void)ignored;
+}
+
+void WindowProgram::keys(const std::string& names) const { xdotool("key --delay 40 " + names); }
+
+void WindowProgram::type(const std::string& text) const { xdotool("type --delay 40 -- " + quoted(text)); }
+
+void WindowProgram::click(int x, int y, int button) const {
+    xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click " + std::to_string(button));
+}
+
+void WindowProgram::resize(int width, int height) const {
+    // Moved to the corner too, so that the whole window stays on the screen
+    // to be read.
+    XMoveResizeWindow(server.connection, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(server.connection, False);
+}
+
+void WindowProgram::closeWindow() const {
+    Display* x = server.connection;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XSync(x, False);
+}
+
+bool WindowProgram::waitForUnmapped(int seconds) const {
+    for (int i = 0; i < seconds * 50; i++) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(server.connection, window, &attributes) || attributes.map_state != IsViewable)
+            return true;
+        sleepMs(20);
+    }
+    return false;
+}
+
+bool WindowProgram::waitForExit(int seconds) {
+    if (pid < 0) return true;
+    for (int i = 0; i <= seconds * 20; i++) {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            pid = -1;
+            return true;
+        }
+        if (i < seconds * 20) sleepMs(50);
+    }
+    return false;
+}
+
+ScreenOracle::ScreenOracle() {
+    PsfFont font;
+    VgaGlyphs vga;
+    std::string error;
+    fontRead = readPsfFile(defaultConsoleFont, font, error) && vgaGlyphsFromFont(font, vga, error);
+    std::memcpy(glyphs, vga.rows, sizeof glyphs);
+}
+
+uint32_t ScreenOracle::cellPixel(const WindowPicture& picture, int column, int row, int x, int y) const {
+    int px = left + ((column - 1) * 9 + x) * scale, py = top + ((row - 1) * 16 + y) * scale;
+    if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return 0xFFFFFFFF;
+    return picture.at(px, py);
+}
+
+// Whether the glyph has its pixel (x, y) lit, the ninth column as the VGA
+// shows it.
+static bool glyphLit(const uint8_t glyph[16], uint8_t character, int x, int y) {
+    if (x < 8) return glyph[y] & (0x80 >> x);
+    return character >= 0xC0 && character <= 0xDF && (glyph[y] & 1);
+}
+
+std::string ScreenOracle::compareCell(const WindowPicture& picture, int column, int row, uint8_t character,
+                                      uint32_t foreground, uint32_t background) const {
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 9; x++) {
+            uint32_t expected = glyphLit(glyphs[character], character, x, y) ? foreground : background;
+            // Every window pixel of a scaled screen pixel.
+            for (int dy = 0; dy < scale; dy++)
+                for (int dx = 0; dx < scale; dx++) {
+                    int px = left + ((column - 1) * 9 + x) * scale + dx;
+                    int py = top + ((row - 1) * 16 + y) * scale + dy;
+                    uint32_t seen = px < picture.width && py < picture.height ? picture.at(px, py) : 0xFFFFFFFF;
+                    if (seen != expected) {
+                        char text[160];
+                        std::snprintf(text, sizeof text,
+                                      "cell (%d,%d) char %u: pixel (%d,%d) is %06x, expected %06x (fg %06x bg %06x)",
+                                      column, row, character, x, y, seen, expected, foreground, background);
+                        return text;
+                    }
+                }
+        }
+    return "";
+}
+
+std::string ScreenOracle::textAt(const WindowPicture& picture, int column, int row, int count) const {
+    std::string text;
+    for (int c = column; c < column + count; c++) {
+        std::map<uint32_t, int> colours;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 9; x++) colours[cellPixel(picture, c, row, x, y)]++;
+        if (colours.size() == 1) {
+            text += ' ';
+            continue;
+        }
+        int found = -1;
+        if (colours.size() == 2) {
+            auto a = colours.begin(), b = std::next(a);
+            // The foreground is the colour of fewer pixels, as in most glyphs.
+            uint32_t foreground = a->second <= b->second ? a->first : b->first;
+            uint32_t background = foreground == a->first ? b->first : a->first;
+            for (int ch = 1; ch < 256 && found < 0; ch++)
+                if (compareCell(picture, c, row, static_cast<uint8_t>(ch), foreground, background).empty()) found = ch;
+        }
+        text += found < 0 ? "?" : cp437Glyph(static_cast<uint8_t>(found));
+    }
+    return text;
+}
+
+uint32_t dacColour(int red, int green, int blue) {
+    auto widen = [](int v) { return static_cast<uint32_t>((v * 255 + 31) / 63); };
+    return widen(red) << 16 | widen(green) << 8 | widen(blue);
+}
