@@ -19,10 +19,11 @@
 constexpr int listTop = 7;
 constexpr int listRows = 8;
 
-// A tag belongs to the file it was given to. When another name, or none,
-// stands at its position after a scan (the file was deleted, or another
-// sorts before it), the tag goes and so do the levels it counted, so that
-// the tags, taggedCount and levelUse all stand for the files tagged now.
+// A tag goes with the levels it counted, whatever its file holds now (it
+// may have been edited, or be gone), so that the tags, taggedCount and
+// levelUse all stand for the files tagged now. A tag belongs to the file it
+// was given to: when another name, or none, stands at its position after a
+// scan (the file was deleted, or another sorts before it), it is dropped.
 static void dropTag(WadEntry& wad) {
     wad.tagged = 0;
     --taggedCount;
@@ -160,10 +161,10 @@ static void tag(WadEntry& wad) {
 
 static void toggleTag(WadEntry& wad) {
     if (wad.tagged) {
-        --taggedCount;
-        wad.tagged = 0;
-        // Untagged even when the file cannot be read any more.
-        readPwadLevels(wad.name, false);
+        // Untagged even when the file cannot be read any more; the marks
+        // show what the files still tagged replace.
+        dropTag(wad);
+        drawConflictMarks();
     } else {
         tag(wad);
     }
