@@ -4,9 +4,10 @@
 
 // Lists every *.WAD file but "DOOM2.WAD" into wadList (at most 30, in the
 // order the search returns them), sets wadCount, and runs wadTagDialog.
-// A tag stays on its list position while the same name stands there; a tag
-// whose position now holds another name, or none, is dropped with the
-// levels it counted (taggedCount and levelUse follow).
+// A tag stays on its list position while the same file stands there under
+// the same name; a tag whose position now holds another file (a long
+// name's alias passes to another file when its own is gone), or none, is
+// dropped with the levels it counted (taggedCount and levelUse follow).
 void scanWadFiles();
 
 // Draws the dialog for `count` entries with the list at its top, runs it

@@ -257,19 +257,24 @@ static bool wildcardMatch(const char* pattern, const char* name) {
     return false;
 }
 
-static std::vector<std::string> findMatches(const std::string& pattern) {
-    std::vector<std::string> names;
+static std::vector<ShortName> findMatches(const std::string& pattern) {
+    std::vector<ShortName> files;
     for (const ShortName& file : dosShortNames(directory))
         if (dosIsValidName(file.dosName) && wildcardMatch(pattern.c_str(), file.dosName.c_str()))
-            names.push_back(file.dosName);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+            files.push_back(file);
+    // A name DOSBox gives twice opens the first file listed under it.
+    auto byName = [](const ShortName& a, const ShortName& b) { return a.dosName < b.dosName; };
+    std::stable_sort(files.begin(), files.end(), byName);
+    auto sameName = [](const ShortName& a, const ShortName& b) { return a.dosName == b.dosName; };
+    files.erase(std::unique(files.begin(), files.end(), sameName), files.end());
+    return files;
 }
 
 static bool reportMatch(DosFindState* state) {
     if (state->next >= state->matches.size()) return false;
-    std::snprintf(state->name, sizeof state->name, "%s", state->matches[state->next].c_str());
+    const ShortName& file = state->matches[state->next];
+    std::snprintf(state->name, sizeof state->name, "%s", file.dosName.c_str());
+    state->hostName = file.hostName;
     ++state->next;
     return true;
 }
@@ -279,6 +284,7 @@ bool dosFindFirst(const char* pattern, int attributes, DosFindState* state) {
     state->matches = findMatches(pattern ? pattern : "");
     state->next = 0;
     state->name[0] = 0;
+    state->hostName.clear();
     return reportMatch(state);
 }
 

@@ -11,6 +11,7 @@
 #include "choosers/wadtag.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "platform/shortnames.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/choosers/pwad_wadfile.h"
@@ -140,6 +141,33 @@ TEST(WadScan, TagsStayOnlyWithTheirFiles) {
         EXPECT_EQ(usedLevels(), c.used) << c.name;
         EXPECT_EQ(messageBoxesShown(pc) - warningsBefore, c.warnings) << c.name;
     }
+}
+
+// Two long names share their alias prefix: the first the folder lists is
+// EVITER~1.WAD, the other EVITER~2.WAD. When the tagged one is deleted the
+// other takes its alias, and with it its list position; the tag stays with
+// the file it was given to, not with the name.
+TEST(WadScan, TagOfALongNameStaysWithItsFileNotItsAlias) {
+    TestMachine pc;
+    pc.writeFile("eviternity.wad", wadFile({"MAP01"}));
+    pc.writeFile("evitermore.wad", wadFile({"MAP02"}));
+    std::string firstAliased;
+    for (const ShortName& file : dosShortNames(pc.dir))
+        if (file.dosName == "EVITER~1.WAD") firstAliased = file.hostName;
+    ASSERT_FALSE(firstAliased.empty());
+    pc.script("key SPACE\nkey ESC\n");
+    pc.call([] { scanWadFiles(); });
+    ASSERT_EQ(listedNames(), "EVITER~1.WAD EVITER~2.WAD");
+    ASSERT_EQ(taggedCount, 1);
+
+    pc.removeFile(firstAliased);
+    pc.script("key ESC\n");
+    ProgramRun run = pc.call([] { scanWadFiles(); });
+    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_EQ(listedNames(), "EVITER~1.WAD");
+    EXPECT_EQ(wadList[0].tagged, 0);
+    EXPECT_EQ(taggedCount, 0);
+    EXPECT_EQ(usedLevels(), "");
 }
 
 TEST(WadDialog, GoldenScreenAfterTaggingTheFirstEntry) {
