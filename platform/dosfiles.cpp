@@ -38,10 +38,14 @@ static bool sameNameIgnoringCase(const char* a, const char* b) {
 }
 
 // A DOS name names a file of the current directory only: no separators and
-// no parent references, so no name can reach outside it.
+// no parent references, so no name can reach outside it, and no control
+// characters, which no DOS name holds (a line break in a name written into
+// a batch file would give it a line of its own).
 static bool isPlainName(const char* name) {
     if (!name || !*name) return false;
     if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':')) return false;
+    for (const char* c = name; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
