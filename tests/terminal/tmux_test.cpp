@@ -212,13 +212,15 @@ TEST_F(RealTerminal, ResizeRepaints) {
     EXPECT_EQ(screen.at(90, 10).background, "");  // beside the screen: the terminal's own
 }
 
-// A stand-in command interpreter: it notes the terminal settings it was
-// given and writes a line as a game would.
-void writeInterpreter(TmuxSession& session) {
+// A stand-in command interpreter, command.sh in the session's folder: by
+// default it notes the terminal settings it was given and writes a line as
+// a game would.
+void writeInterpreter(TmuxSession& session,
+                      const char* script = "#!/bin/sh\nstty -g > child.stty\necho \"the game ran: $*\"\n") {
     std::string path = session.dir + "/command.sh";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    std::fputs("#!/bin/sh\nstty -g > child.stty\necho \"the game ran: $*\"\n", file);
+    std::fputs(script, file);
     std::fclose(file);
     chmod(path.c_str(), 0755);
 }
@@ -284,13 +286,8 @@ TEST_F(RealTerminal, KeysTypedWhileTheGameRunsDoNotAnswerThePrompt) {
     const std::string release = session.dir + "/release.fifo";
     ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
     // The game waits, without reading the terminal, until the test lets it end.
-    std::string path = session.dir + "/command.sh";
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("#!/bin/sh\necho 'the game waits'\nread line < release.fifo\n", file);
-    std::fclose(file);
-    chmod(path.c_str(), 0755);
-    session.start("KELV_COLOURS=24bit COMSPEC=" + path);
+    writeInterpreter(session, "#!/bin/sh\necho 'the game waits'\nread line < release.fifo\n");
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
     ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
     session.keys("F3");
     ASSERT_TRUE(session.waitForText("the game waits")) << session.capture().all();
