@@ -10,6 +10,9 @@ struct WadEntry {
     // What its tag added to each counter of levelUse, so that the tag can be
     // taken back when the file has gone from its place in the list.
     int16_t levelsCounted[32];
+    // The file the name stood for at the latest scan, by its name on the
+    // host: a long name's alias passes to another file when its own is gone.
+    char hostName[256];
 };
 
 extern char saveSlotTitles[7][25];  // row 0 "[none]", rows 1-6 slots 0-5

@@ -19,10 +19,12 @@
 constexpr int listTop = 7;
 constexpr int listRows = 8;
 
-// A tag belongs to the file it was given to. When another name, or none,
-// stands at its position after a scan (the file was deleted, or another
-// sorts before it), the tag goes and so do the levels it counted, so that
-// the tags, taggedCount and levelUse all stand for the files tagged now.
+// A tag goes with the levels it counted, whatever its file holds now (it
+// may have been edited, or be gone), so that the tags, taggedCount and
+// levelUse all stand for the files tagged now. A tag belongs to the file it
+// was given to: when another file, or none, stands at its position after a
+// scan (the file was deleted, or another sorts before it, or took over its
+// long name's alias), it is dropped.
 static void dropTag(WadEntry& wad) {
     wad.tagged = 0;
     --taggedCount;
@@ -37,8 +39,10 @@ void scanWadFiles() {
     for (bool more = dosFindFirst("*.WAD", 0, &found); more && n < wadListSize; more = dosFindNext(&found)) {
         if (std::strcmp(found.name, "DOOM2.WAD") == 0) continue;
         WadEntry& wad = wadList[n];
-        if (wad.tagged && std::strcmp(wad.name, found.name) != 0) dropTag(wad);
+        bool sameFile = std::strcmp(wad.name, found.name) == 0 && found.hostName == wad.hostName;
+        if (wad.tagged && !sameFile) dropTag(wad);
         std::snprintf(wad.name, sizeof wad.name, "%s", found.name);
+        std::snprintf(wad.hostName, sizeof wad.hostName, "%s", found.hostName.c_str());
         ++n;
     }
     for (int i = n; i < wadListSize; ++i)
@@ -160,10 +164,10 @@ static void tag(WadEntry& wad) {
 
 static void toggleTag(WadEntry& wad) {
     if (wad.tagged) {
-        --taggedCount;
-        wad.tagged = 0;
-        // Untagged even when the file cannot be read any more.
-        readPwadLevels(wad.name, false);
+        // Untagged even when the file cannot be read any more; the marks
+        // show what the files still tagged replace.
+        dropTag(wad);
+        drawConflictMarks();
     } else {
         tag(wad);
     }

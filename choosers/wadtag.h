@@ -4,15 +4,19 @@
 
 // Lists every *.WAD file but "DOOM2.WAD" into wadList (at most 30, in the
 // order the search returns them), sets wadCount, and runs wadTagDialog.
-// Only the names change: tags, taggedCount and levelUse stay as they were.
+// A tag stays on its list position while the same file stands there under
+// the same name; a tag whose position now holds another file (a long
+// name's alias passes to another file when its own is gone), or none, is
+// dropped with the levels it counted (taggedCount and levelUse follow).
 void scanWadFiles();
 
 // Draws the dialog for `count` entries with the list at its top, runs it
 // until ENTER, ESC, C, O, a click on OK or CANCEL or a right click, and
 // puts the screen under it back. SPACE (or a click on an entry) toggles
-// the tag of the entry under the bar, ENTER tags it and closes, UNTAG
-// clears every tag; taggedCount and levelUse follow each change, and tags
-// made stay whatever closes the dialog.
+// the tag of the entry under the bar (an untag takes back the levels its
+// tag counted), ENTER tags it and closes, UNTAG clears every tag;
+// taggedCount and levelUse follow each change, and tags made stay whatever
+// closes the dialog.
 void wadTagDialog(int count);
 
 // Draws window row `row` (0 to 7) with entry `index` (its tag mark and

@@ -1,11 +1,15 @@
 #include "launch/response.h"
 
+#include <string>
+#include <vector>
+
 #include "app/selections.h"
 #include "app/settings.h"
 #include "launch/launch.h"
 #include "launch/random.h"
 #include "platform/clock.h"
 #include "platform/dosfiles.h"
+#include "platform/shortnames.h"
 #include "platform/stdout.h"
 
 namespace {
@@ -21,10 +25,30 @@ struct ResponseLine {
 
 bool always() { return true; }
 
+// The name a tagged file is to be opened by now. A long name's alias passes
+// to another file of the same prefix when files come or go after the WAD
+// dialog listed them (during a game, say): the file is found again by its
+// own name. A file that is gone keeps the name it was listed under, unless
+// another file now has that name: the game never opens another file under
+// the name the tagged one had.
+bool currentName(const WadEntry& wad, const std::vector<ShortName>& files, std::string& name) {
+    for (const ShortName& file : files) {
+        if (file.hostName != wad.hostName) continue;
+        name = file.dosName;
+        return dosIsValidName(name);
+    }
+    for (const ShortName& file : files)
+        if (file.dosName == wad.name) return false;
+    name = wad.name;
+    return true;
+}
+
 void writeTaggedFiles(DosFile* file) {
+    const std::vector<ShortName> files = dosShortNames(dosDirectory());
     dosPuts(file, "-FILE ");
+    std::string name;
     for (int i = 0; i < wadCount && i < wadListSize; ++i)
-        if (wadList[i].tagged) dosPrintf(file, "%s ", wadList[i].name);
+        if (wadList[i].tagged && currentName(wadList[i], files, name)) dosPrintf(file, "%s ", name.c_str());
     dosPuts(file, "\n");
 }
 

@@ -38,10 +38,14 @@ static bool sameNameIgnoringCase(const char* a, const char* b) {
 }
 
 // A DOS name names a file of the current directory only: no separators and
-// no parent references, so no name can reach outside it.
+// no parent references, so no name can reach outside it, and no control
+// characters, which no DOS name holds (a line break in a name written into
+// a batch file would give it a line of its own).
 static bool isPlainName(const char* name) {
     if (!name || !*name) return false;
     if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':')) return false;
+    for (const char* c = name; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
@@ -257,19 +261,24 @@ static bool wildcardMatch(const char* pattern, const char* name) {
     return false;
 }
 
-static std::vector<std::string> findMatches(const std::string& pattern) {
-    std::vector<std::string> names;
+static std::vector<ShortName> findMatches(const std::string& pattern) {
+    std::vector<ShortName> files;
     for (const ShortName& file : dosShortNames(directory))
         if (dosIsValidName(file.dosName) && wildcardMatch(pattern.c_str(), file.dosName.c_str()))
-            names.push_back(file.dosName);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+            files.push_back(file);
+    // A name DOSBox gives twice opens the first file listed under it.
+    auto byName = [](const ShortName& a, const ShortName& b) { return a.dosName < b.dosName; };
+    std::stable_sort(files.begin(), files.end(), byName);
+    auto sameName = [](const ShortName& a, const ShortName& b) { return a.dosName == b.dosName; };
+    files.erase(std::unique(files.begin(), files.end(), sameName), files.end());
+    return files;
 }
 
 static bool reportMatch(DosFindState* state) {
     if (state->next >= state->matches.size()) return false;
-    std::snprintf(state->name, sizeof state->name, "%s", state->matches[state->next].c_str());
+    const ShortName& file = state->matches[state->next];
+    std::snprintf(state->name, sizeof state->name, "%s", file.dosName.c_str());
+    state->hostName = file.hostName;
     ++state->next;
     return true;
 }
@@ -279,6 +288,7 @@ bool dosFindFirst(const char* pattern, int attributes, DosFindState* state) {
     state->matches = findMatches(pattern ? pattern : "");
     state->next = 0;
     state->name[0] = 0;
+    state->hostName.clear();
     return reportMatch(state);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shortnames.h"
+
 struct DosFile;
 
 // The directory that stands for the DOS current directory.
@@ -50,9 +52,12 @@ bool dosDelete(const char* name);
 // Find-first/next over the current directory: regular files under the DOS
 // names DOSBox gives them (platform/shortnames.h), those that are valid 8.3
 // names, matched without regard to case, in upper case and sorted by name.
+// The host file behind each name comes with it: an alias passes to another
+// file when the one it stood for is gone.
 struct DosFindState {
     char name[13];
-    std::vector<std::string> matches;  // read once by find-first
+    std::string hostName;              // the file's own name in the directory
+    std::vector<ShortName> matches;    // read once by find-first
     size_t next;
 };
 bool dosFindFirst(const char* pattern, int attributes, DosFindState* state);

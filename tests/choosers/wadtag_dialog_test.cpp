@@ -11,6 +11,7 @@
 #include "choosers/wadtag.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "platform/shortnames.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/choosers/pwad_wadfile.h"
@@ -140,6 +141,33 @@ TEST(WadScan, TagsStayOnlyWithTheirFiles) {
         EXPECT_EQ(usedLevels(), c.used) << c.name;
         EXPECT_EQ(messageBoxesShown(pc) - warningsBefore, c.warnings) << c.name;
     }
+}
+
+// Two long names share their alias prefix: the first the folder lists is
+// EVITER~1.WAD, the other EVITER~2.WAD. When the tagged one is deleted the
+// other takes its alias, and with it its list position; the tag stays with
+// the file it was given to, not with the name.
+TEST(WadScan, TagOfALongNameStaysWithItsFileNotItsAlias) {
+    TestMachine pc;
+    pc.writeFile("eviternity.wad", wadFile({"MAP01"}));
+    pc.writeFile("evitermore.wad", wadFile({"MAP02"}));
+    std::string firstAliased;
+    for (const ShortName& file : dosShortNames(pc.dir))
+        if (file.dosName == "EVITER~1.WAD") firstAliased = file.hostName;
+    ASSERT_FALSE(firstAliased.empty());
+    pc.script("key SPACE\nkey ESC\n");
+    pc.call([] { scanWadFiles(); });
+    ASSERT_EQ(listedNames(), "EVITER~1.WAD EVITER~2.WAD");
+    ASSERT_EQ(taggedCount, 1);
+
+    pc.removeFile(firstAliased);
+    pc.script("key ESC\n");
+    ProgramRun run = pc.call([] { scanWadFiles(); });
+    EXPECT_FALSE(run.scriptRanOut);
+    EXPECT_EQ(listedNames(), "EVITER~1.WAD");
+    EXPECT_EQ(wadList[0].tagged, 0);
+    EXPECT_EQ(taggedCount, 0);
+    EXPECT_EQ(usedLevels(), "");
 }
 
 TEST(WadDialog, GoldenScreenAfterTaggingTheFirstEntry) {
@@ -401,6 +429,44 @@ TEST(WadDialog, SpaceTogglesAndRefusesWhatIsNoPwad) {
     EXPECT_EQ(taggedCount, 0);
     EXPECT_EQ(usedLevels(), "");
     EXPECT_EQ(messageBoxesShown(pc), 1);
+}
+
+// A tagged file changed on disk (a map edited between two games) keeps its
+// tag and the levels it counted; untagging it takes back those levels, not
+// what the file holds now, so no level stays counted for a file that is no
+// longer tagged and no conflict is warned of that is not there.
+TEST(WadDialog, UntagTakesBackWhatTheTagCounted) {
+    struct Case {
+        const char* name;
+        std::string changedTo;  // A.WAD's new content
+    } cases[] = {
+        {"other levels", wadFile({"MAP02"})},
+        {"the same level twice", wadFile({"MAP01", "MAP01"})},
+        {"no PWAD any more", "not a WAD"},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.writeFile("A.WAD", wadFile({"MAP01"}));
+        pc.writeFile("B.WAD", wadFile({"MAP01", "MAP03"}));
+        pc.script("key SPACE\nkey DOWN\nkey SPACE\nkey X\nkey ESC\n");
+        pc.call([] { scanWadFiles(); });
+        ASSERT_EQ(usedLevels(), "MAP01:2 MAP03:1") << c.name;
+        pc.writeFile("A.WAD", c.changedTo);
+        int boxesBefore = messageBoxesShown(pc);
+        // The conflict is warned of as the dialog opens; then A.WAD is untagged.
+        pc.script("key X\nkey SPACE\ncheckpoint untagged\nkey ESC\n");
+        ProgramRun run = pc.call([] { scanWadFiles(); });
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(messageBoxesShown(pc) - boxesBefore, 1) << c.name;
+        EXPECT_EQ(wadList[0].tagged, 0) << c.name;
+        EXPECT_EQ(taggedCount, 1) << c.name;
+        EXPECT_EQ(usedLevels(), "MAP01:1 MAP03:1") << c.name;
+        const ScreenCheckpoint* shot = pc.scripted.checkpoint("untagged");
+        ASSERT_NE(shot, nullptr) << c.name;
+        MarkCell map01 = levelMarkCell(1), map02 = levelMarkCell(2);
+        EXPECT_EQ(shot->cells[map01.row - 1][map01.column - 1][1], 0x1E) << c.name;
+        EXPECT_EQ(shot->cells[map02.row - 1][map02.column - 1][0], ' ') << c.name;
+    }
 }
 
 TEST(WadDialog, UntagWhileScrolledGoesBackToTheTop) {

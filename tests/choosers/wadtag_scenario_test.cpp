@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/shortnames.h"
 #include "tests/choosers/pwad_wadfile.h"
 #include "tests/support/checks.h"
 #include "tests/support/machine.h"
@@ -102,4 +103,47 @@ TEST(WadScenario, TagsOfAFileDeletedDuringTheGameAreDropped) {
     const ScreenCheckpoint* menu = pc.scripted.checkpoint("menu");
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(screenRowText(menu->cells, 17).find("WAD(s) tagged:  0"), std::string::npos);
+}
+
+// Two long names share their alias prefix, EVITER~1.WAD and EVITER~2.WAD in
+// the order the folder lists them. A game removes one of them; the next
+// game, started without the WAD dialog opened again, is given the tagged
+// file under the name it has now, and never the other file under the name
+// the tagged one had.
+TEST(WadScenario, NextGameGetsTheTaggedFileUnderTheAliasItHasNow) {
+    struct Case {
+        const char* name;
+        int tagged;   // 1 or 2: the alias tagged
+        int removed;  // the alias whose file the game removes
+        const char* fileLine;  // in the next game's response file
+    } cases[] = {
+        {"the other file removed", 2, 1, "-FILE EVITER~1.WAD \r\n"},
+        {"the tagged file removed", 1, 1, "-FILE \r\n"},
+    };
+    for (const auto& c : cases) {
+        TestMachine pc;
+        pc.gameFolder();
+        pc.writeFile("eviternity.wad", wadFile({"MAP01"}));
+        pc.writeFile("evitermore.wad", wadFile({"MAP02"}));
+        std::string removed;
+        for (const ShortName& file : dosShortNames(pc.dir))
+            if (file.dosName == "EVITER~" + std::to_string(c.removed) + ".WAD") removed = file.hostName;
+        ASSERT_FALSE(removed.empty()) << c.name;
+        pc.writeFile("game.sh", "#!/bin/sh\n/bin/rm -f '" + removed + "'\n");
+        chmod((pc.dir + "/game.sh").c_str(), 0755);
+        environmentSet("COMSPEC", pc.dir + "/game.sh");
+        pc.scripted.runChildrenForReal = true;
+        pc.script(std::string("key F4\n") + (c.tagged == 2 ? "key DOWN\n" : "") +
+                  "key SPACE\nkey ESC\n"
+                  "key F1\nkey SPACE\n"
+                  "key F1\nkey SPACE\n"
+                  "key ESC\nkey ENTER\n");
+        EXPECT_TRUE(endedNormally(pc.run())) << c.name;
+        ASSERT_EQ(pc.scripted.children.size(), 2u) << c.name;
+        EXPECT_EQ(pc.scripted.children[0].files.at("kelv.drf"),
+                  "-WARP 1\r\n-SKILL 1\r\n-FILE EVITER~" + std::to_string(c.tagged) + ".WAD \r\n")
+            << c.name;
+        EXPECT_EQ(pc.scripted.children[1].files.at("kelv.drf"), std::string("-WARP 1\r\n-SKILL 1\r\n") + c.fileLine)
+            << c.name;
+    }
 }

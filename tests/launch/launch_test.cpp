@@ -268,42 +268,50 @@ TEST(Launch, EscapeLeavesToDosWithTheUsersScreenAndColours) {
     EXPECT_EQ(saved[13], 6);
 }
 
+// The settings come back as saved before the game, or, when kelv.dat could
+// not be written (a folder of that name is in the way), as the menu held
+// them then: either way the random mode and the user's time limit, not the
+// level and limit drawn for the game.
 TEST(Launch, ComingBackUndoesTheDrawAndKeepsTheRunsChoices) {
-    TestMachine pc;
-    menuIsUp(pc);
-    settings.twoPlayer = 1;
-    settings.gameType = 1;
-    settings.modemMode = 1;
-    settings.warpLevel = 33;
-    settings.timer = 7;
-    settings.playerNumber = 2;
-    loadSlot = 3;
-    std::strcpy(wadList[0].name, "ONE.WAD");
-    std::strcpy(wadList[1].name, "TWO.WAD");
-    wadList[1].tagged = 1;
-    wadCount = 2;
-    taggedCount = 1;
-    std::strcpy(dialNumber, "555-0100");
-    // At 1000 seconds the draw gives MAP28 and a time limit of 2.
-    pc.scripted.startSecondsOfDay = 1000;
-    pc.script("key F10\n");
-    pc.call([] { launchGame(2); });
+    for (bool settingsFileBlocked : {false, true}) {
+        SCOPED_TRACE(settingsFileBlocked ? "kelv.dat cannot be written" : "kelv.dat saved");
+        TestMachine pc;
+        menuIsUp(pc);
+        if (settingsFileBlocked) mkdir((pc.dir + "/kelv.dat").c_str(), 0755);
+        settings.twoPlayer = 1;
+        settings.gameType = 1;
+        settings.modemMode = 1;
+        settings.warpLevel = 33;
+        settings.timer = 7;
+        settings.playerNumber = 2;
+        loadSlot = 3;
+        std::strcpy(wadList[0].name, "ONE.WAD");
+        std::strcpy(wadList[1].name, "TWO.WAD");
+        wadList[1].tagged = 1;
+        wadCount = 2;
+        taggedCount = 1;
+        std::strcpy(dialNumber, "555-0100");
+        // At 1000 seconds the draw gives MAP28 and a time limit of 2.
+        pc.scripted.startSecondsOfDay = 1000;
+        pc.script("key F10\n");
+        pc.call([] { launchGame(2); });
 
-    ASSERT_EQ(pc.scripted.children.size(), 1u);
-    EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"],
-              "-LOADGAME 2\r\n-WARP 28\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n-TIMER 2\r\n-COM1\r\n"
-              "-DIAL 555-0100\r\n-PLAYER2\r\n");
+        ASSERT_EQ(pc.scripted.children.size(), 1u);
+        EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"],
+                  "-LOADGAME 2\r\n-WARP 28\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n-TIMER 2\r\n-COM1\r\n"
+                  "-DIAL 555-0100\r\n-PLAYER2\r\n");
 
-    EXPECT_EQ(settings.warpLevel, 33);
-    EXPECT_EQ(settings.timer, 7);
-    EXPECT_EQ(settings.playerNumber, 0);
-    EXPECT_EQ(settings.twoPlayer, 1);
-    EXPECT_EQ(loadSlot, 3);
-    EXPECT_EQ(wadCount, 2);
-    EXPECT_EQ(taggedCount, 1);
-    EXPECT_EQ(wadList[1].tagged, 1);
-    EXPECT_STREQ(dialNumber, "555-0100");
-    expectBackAtTheMenu(pc);
+        EXPECT_EQ(settings.warpLevel, 33);
+        EXPECT_EQ(settings.timer, 7);
+        EXPECT_EQ(settings.playerNumber, 0);
+        EXPECT_EQ(settings.twoPlayer, 1);
+        EXPECT_EQ(loadSlot, 3);
+        EXPECT_EQ(wadCount, 2);
+        EXPECT_EQ(taggedCount, 1);
+        EXPECT_EQ(wadList[1].tagged, 1);
+        EXPECT_STREQ(dialNumber, "555-0100");
+        expectBackAtTheMenu(pc);
+    }
 }
 
 // kelv.drf or ~kelv~.bat cannot be made (a folder of that name is in the

@@ -37,6 +37,20 @@ TEST(DosFiles, NamesCannotLeaveTheDirectory) {
     EXPECT_EQ(dosOpen("folder", "rb"), nullptr);
 }
 
+// DOS names hold no control characters: such a name names no file, even
+// where a host file has it, and none can be made under it.
+TEST(DosFiles, NamesWithControlCharactersNameNoFile) {
+    TestMachine pc;
+    for (const char* name : {"x\ny.exe", "A\rB.EXE", "TAB\t.EXE", "\x1b[2J.EXE", "DEL\x7f.EXE"}) {
+        pc.writeFile(name, "MZ");
+        EXPECT_FALSE(dosExists(name)) << name;
+        EXPECT_EQ(dosOpen(name, "rb"), nullptr) << name;
+        EXPECT_EQ(dosCreateReplacing(name, "wb"), nullptr) << name;
+        EXPECT_FALSE(dosDelete(name)) << name;
+        EXPECT_EQ(pc.readFile(name), "MZ") << name;
+    }
+}
+
 TEST(DosFiles, TextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
     TestMachine pc;
     pc.writeFile("t.txt", std::string("one\r\ntwo\rx\nthree\x1Ahidden", 23));

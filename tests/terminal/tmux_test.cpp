@@ -212,13 +212,15 @@ TEST_F(RealTerminal, ResizeRepaints) {
     EXPECT_EQ(screen.at(90, 10).background, "");  // beside the screen: the terminal's own
 }
 
-// A stand-in command interpreter: it notes the terminal settings it was
-// given and writes a line as a game would.
-void writeInterpreter(TmuxSession& session) {
+// A stand-in command interpreter, command.sh in the session's folder: by
+// default it notes the terminal settings it was given and writes a line as
+// a game would.
+void writeInterpreter(TmuxSession& session,
+                      const char* script = "#!/bin/sh\nstty -g > child.stty\necho \"the game ran: $*\"\n") {
     std::string path = session.dir + "/command.sh";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    std::fputs("#!/bin/sh\nstty -g > child.stty\necho \"the game ran: $*\"\n", file);
+    std::fputs(script, file);
     std::fclose(file);
     chmod(path.c_str(), 0755);
 }
@@ -274,6 +276,39 @@ TEST_F(RealTerminal, EscapeAfterTheGameLeaves) {
     expectGivenBack(session);
     std::string text = session.capture().all();
     EXPECT_NE(text.find(std::string(prompt) + "\nafter the program"), std::string::npos) << text;
+}
+
+// Keys typed into the terminal while the game runs (in a window of its
+// own, say) are not an answer to the prompt after it: an ESC typed then
+// does not leave the program.
+TEST_F(RealTerminal, KeysTypedWhileTheGameRunsDoNotAnswerThePrompt) {
+    TmuxSession session;
+    const std::string release = session.dir + "/release.fifo";
+    ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+    // The game waits, without reading the terminal, until the test lets it end.
+    writeInterpreter(session, "#!/bin/sh\necho 'the game waits'\nread line < release.fifo\n");
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitForText("the game waits")) << session.capture().all();
+    session.keys("Escape");
+    // The terminal echoes it as the game's: it waits in the terminal's input.
+    ASSERT_TRUE(session.waitForText("the game waits\n^[")) << session.capture().all();
+    std::FILE* fifo = std::fopen(release.c_str(), "w");
+    ASSERT_NE(fifo, nullptr);
+    std::fputs("end\n", fifo);
+    std::fclose(fifo);
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    // ENTER, not a letter: an ESC left over and a letter right after it
+    // would make one Alt key, which returns to the menu as well.
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    EXPECT_EQ(session.record("exit.code"), "");
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText("(key for DOS)")) << session.capture().all();
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForExit());
+    expectGivenBack(session);
 }
 
 TEST_F(RealTerminal, NormalEndGivesTheTerminalBack) {
