@@ -101,7 +101,7 @@ std::string borderNotBlack(const ScreenOracle& oracle, const WindowPicture& pict
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed: the window tests are skipped";
+        if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed: the window tests are skipped";
         if (!oracle.fontRead) GTEST_SKIP() << "console-data is not installed";
         // The X server's sockets are the test's own.
         if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
@@ -456,7 +456,7 @@ std::string freeDisplay() {
 // anything is drawn: a font that is missing or is no font, no display to
 // open the window on, a KELV_DISPLAY the program does not know.
 TEST(WindowStart, RefusalsAreOneLine) {
-    if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     XServer server;
     ASSERT_TRUE(server.running());
