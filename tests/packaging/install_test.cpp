@@ -62,22 +62,28 @@ protected:
         return program;
     }
 
+    // The installed kelv, with COMSPEC and KELV_BRIDGE unset and the fake
+    // DOSBox, runs the game alone (F3) and is left for DOS.
+    void runGameAloneAndLeave(TmuxSession& session) {
+        session.program = tree.bin("kelv").string();
+        session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+                      fakeDosbox(session));
+        ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
+        session.keys("F3");
+        ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+    }
+
     InstalledTree tree;
 };
 
-// The installed program finds the installed bridge from its own place, with
-// COMSPEC and KELV_BRIDGE unset, and the bridge starts DOSBox.
+// The installed program finds the installed bridge from its own place, and
+// the bridge starts DOSBox.
 TEST_F(Installed, LaunchesRunThroughTheInstalledBridge) {
     TmuxSession session;
-    session.program = tree.bin("kelv").string();
-    session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
-                  fakeDosbox(session));
-    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
-    session.keys("F3");
-    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+    ASSERT_NO_FATAL_FAILURE(runGameAloneAndLeave(session));
     EXPECT_FALSE(session.record("dosbox.ran").empty()) << session.record("stderr.txt");
-    session.keys("Escape");
-    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
     EXPECT_EQ(session.exitCode(), 0);
     EXPECT_EQ(session.record("stderr.txt"), "");
 }
@@ -87,14 +93,7 @@ TEST_F(Installed, LaunchesRunThroughTheInstalledBridge) {
 TEST_F(Installed, ToolsBesideTheProgramComeFirst) {
     TmuxSession session;
     writeProgram(tree.bin("bridge"), "#!/bin/sh\necho \"$@\" > bridge.ran\n");
-    session.program = tree.bin("kelv").string();
-    session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
-                  fakeDosbox(session));
-    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
-    session.keys("F3");
-    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
-    session.keys("Escape");
-    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+    ASSERT_NO_FATAL_FAILURE(runGameAloneAndLeave(session));
     EXPECT_EQ(session.record("bridge.ran"), "/C doom2.exe\n");
     EXPECT_EQ(session.record("dosbox.ran"), "");
 }
