@@ -1,5 +1,7 @@
 // Launches that cannot run on a native engine: one line says why, nothing
 // is started, and the status lets the program go on to its prompt.
+// KELV_PORT only reaches the stand-in engine's arguments: no socket is
+// opened, so no network namespace is needed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
