@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/window/xserver.h"
+
 namespace {
 
 double now() {
@@ -32,56 +34,11 @@ long long cpuNanoseconds(pid_t pid) {
     return ns;
 }
 
-// Starts Xvfb on a free display; returns its pid and sets display.
-pid_t startXvfb(std::string& display) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    display = ":" + number;
-    return number.empty() ? -1 : pid;
-}
-
 // The program's window, once it is shown; 0 when it is not there in time.
 Window waitForWindow(Display* x, double seconds) {
-    for (double end = now() + seconds; now() < end; usleep(20000)) {
-        Window root, parent, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) continue;
-        for (unsigned i = 0; i < count && !found; i++) {
-            char* name = nullptr;
-            if (XFetchName(x, children[i], &name) && name && !std::strcmp(name, "Morvane II")) found = children[i];
-            if (name) XFree(name);
-        }
-        if (children) XFree(children);
-        if (found) return found;
-    }
+    for (double end = now() + seconds; now() < end; usleep(20000))
+        if (Window found = shownWindowTitled(x, "Morvane II")) return found;
     return 0;
-}
-
-void closeWindow(Display* x, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    XSendEvent(x, window, False, NoEventMask, &event);
-    XSync(x, False);
 }
 
 }  // namespace
@@ -89,13 +46,12 @@ void closeWindow(Display* x, Window window) {
 int main() {
     // The X server's sockets stay the bench's own where the system allows.
     if (unshare(CLONE_NEWNET) != 0) std::perror("idle window bench: unshare (the X server is shared)");
-    std::string display;
-    pid_t server = startXvfb(display);
-    if (server < 0) {
+    XServer server;
+    if (!server.running()) {
         std::fprintf(stderr, "idle window bench: Xvfb did not start\n");
         return 2;
     }
-    Display* x = XOpenDisplay(display.c_str());
+    Display* x = server.connection;
     char pattern[] = "/tmp/kelv-idle-window-XXXXXX";
     std::string dir = mkdtemp(pattern);
     for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) std::ofstream(dir + "/" + name) << "x";
@@ -104,25 +60,25 @@ int main() {
     if (pid == 0) {
         setsid();
         if (chdir(dir.c_str()) != 0) _exit(127);
-        setenv("DISPLAY", display.c_str(), 1);
+        setenv("DISPLAY", server.display.c_str(), 1);
         setenv("KELV_DISPLAY", "window", 1);
         unsetenv("SDL_VIDEODRIVER");
         execl(KELV_BINARY, "kelv", static_cast<char*>(nullptr));
         _exit(127);
     }
     int code = 2;
-    Window window = x ? waitForWindow(x, 20) : 0;
+    Window window = waitForWindow(x, 20);
     if (!window) {
         std::fprintf(stderr, "idle window bench: the program did not open its window\n");
     } else {
         // The start-up's pause, fade and sweep take about two seconds.
         sleep(4);
         const double seconds = 10;
-        long long before = cpuNanoseconds(pid), serverBefore = cpuNanoseconds(server);
+        long long before = cpuNanoseconds(pid), serverBefore = cpuNanoseconds(server.pid);
         double start = now();
         sleep(static_cast<unsigned>(seconds));
         double elapsed = now() - start;
-        long long used = cpuNanoseconds(pid) - before, serverUsed = cpuNanoseconds(server) - serverBefore;
+        long long used = cpuNanoseconds(pid) - before, serverUsed = cpuNanoseconds(server.pid) - serverBefore;
         double percent = 100.0 * static_cast<double>(used) / 1e9 / elapsed;
         std::printf("CPU used while the menu waits in its window: %.3f ms in %.1f s = %.4f%% of one core "
                     "(target below 0.5%%)\n",
@@ -130,16 +86,13 @@ int main() {
         std::printf("CPU used by the X server meanwhile: %.3f ms\n", static_cast<double>(serverUsed) / 1e6);
         std::printf("CPU used by the whole start-up before: %.3f ms\n", static_cast<double>(before) / 1e6);
         code = percent < 0.5 ? 0 : 1;
-        closeWindow(x, window);
+        askWindowToClose(x, window);
     }
     for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; i++) usleep(50000);
     if (waitpid(pid, nullptr, WNOHANG) == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    if (x) XCloseDisplay(x);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     std::string remove = "rm -rf '" + dir + "'";
     int ignored = std::system(remove.c_str());
     (void)ignored;

@@ -4,21 +4,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/machine.h"
 
-static std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-static int runScripted(const TestMachine& pc, const std::string& script, const std::string& args) {
-    std::ofstream(pc.dir + "/script.txt") << script;
+static int runScripted(TestMachine& pc, const std::string& script, const std::string& args) {
+    pc.writeFile("script.txt", script);
     std::string command = std::string(KELV_SCRIPTED_BINARY) + " --dir " + pc.dir + " --script " + pc.dir +
                           "/script.txt --report " + pc.dir + "/report.txt -- " + args + " 2>" + pc.dir + "/err.txt";
     int status = std::system(command.c_str());
@@ -29,7 +20,7 @@ TEST(ScriptedBinary, RunsTheProgramFromAScriptAndReports) {
     TestMachine pc;
     pc.gameFolder();
     EXPECT_EQ(runScripted(pc, "key ESC\ncheckpoint bye\nkey ENTER\n", ""), 0);
-    std::string report = slurp(pc.dir + "/report.txt");
+    std::string report = pc.readFile("report.txt");
     EXPECT_NE(report.find("exit 0\n"), std::string::npos);
     // The rising sweep follows the 500 ms pause and the 1008 ms fade.
     EXPECT_NE(report.find("speaker 1508 1000 "), std::string::npos) << report.substr(0, 200);
@@ -42,11 +33,11 @@ TEST(ScriptedBinary, ScriptRunningOutIsReportedNotHung) {
     TestMachine pc;
     pc.gameFolder();
     EXPECT_EQ(runScripted(pc, "", ""), 3);
-    EXPECT_NE(slurp(pc.dir + "/err.txt").find("script ran out"), std::string::npos);
+    EXPECT_NE(pc.readFile("err.txt").find("script ran out"), std::string::npos);
 }
 
 TEST(ScriptedBinary, BadArgumentExitsWithOne) {
     TestMachine pc;
     EXPECT_EQ(runScripted(pc, "", "/x"), 1);
-    EXPECT_NE(slurp(pc.dir + "/report.txt").find("KELV [-sername]"), std::string::npos);
+    EXPECT_NE(pc.readFile("report.txt").find("KELV [-sername]"), std::string::npos);
 }

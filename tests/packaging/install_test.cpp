@@ -3,66 +3,29 @@
 // user runs them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Runs a shell command; its output (standard error too) and its exit status.
-struct ShellRun {
-    int status = -1;
-    std::string output;
-};
+ShellRun shell(const std::string& command) { return runShell(command + " 2>&1 </dev/null"); }
 
-ShellRun shell(const std::string& command) {
-    ShellRun run;
-    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content, bool executable = false) {
-    std::ofstream(path, std::ios::binary) << content;
-    if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-}
-
-bool promptWaiting(const PaneScreen& screen) {
-    std::string text = screen.all();
-    text.erase(text.find_last_not_of(" \n") + 1);
-    return text.substr(text.rfind('\n') + 1) == prompt;
+// A script that runs as a program.
+void writeProgram(const fs::path& path, const std::string& script) {
+    writeFile(path, script);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
 // An install of this build under <folder>/usr, gone with the folder.
@@ -75,8 +38,8 @@ struct InstalledTree {
         char pattern[] = "/tmp/kelv-install-XXXXXX";
         root = mkdtemp(pattern);
         prefix = root / "usr";
-        install = shell(quoted(KELV_CMAKE_COMMAND) + " --install " + quoted(KELV_BUILD_DIR) + " --prefix " +
-                        quoted(prefix.string()));
+        install = shell(shellQuoted(KELV_CMAKE_COMMAND) + " --install " + shellQuoted(KELV_BUILD_DIR) + " --prefix " +
+                        shellQuoted(prefix.string()));
     }
     ~InstalledTree() { fs::remove_all(root); }
     InstalledTree(const InstalledTree&) = delete;
@@ -95,26 +58,32 @@ protected:
     // A DOSBox that only notes that it ran: the bridge is what is under test.
     std::string fakeDosbox(const TmuxSession& session) {
         const std::string program = session.dir + "/fake-dosbox";
-        writeFile(program, "#!/bin/sh\necho \"$0\" > " + quoted(session.dir + "/dosbox.ran") + "\n", true);
+        writeProgram(program, "#!/bin/sh\necho \"$0\" > " + shellQuoted(session.dir + "/dosbox.ran") + "\n");
         return program;
+    }
+
+    // The installed kelv, with COMSPEC and KELV_BRIDGE unset and the fake
+    // DOSBox, runs the game alone (F3) and is left for DOS.
+    void runGameAloneAndLeave(TmuxSession& session) {
+        session.program = tree.bin("kelv").string();
+        session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+                      fakeDosbox(session));
+        ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
+        session.keys("F3");
+        ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitForExit()) << session.capture().all();
     }
 
     InstalledTree tree;
 };
 
-// The installed program finds the installed bridge from its own place, with
-// COMSPEC and KELV_BRIDGE unset, and the bridge starts DOSBox.
+// The installed program finds the installed bridge from its own place, and
+// the bridge starts DOSBox.
 TEST_F(Installed, LaunchesRunThroughTheInstalledBridge) {
     TmuxSession session;
-    session.program = tree.bin("kelv").string();
-    session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
-                  fakeDosbox(session));
-    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
-    session.keys("F3");
-    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
+    ASSERT_NO_FATAL_FAILURE(runGameAloneAndLeave(session));
     EXPECT_FALSE(session.record("dosbox.ran").empty()) << session.record("stderr.txt");
-    session.keys("Escape");
-    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
     EXPECT_EQ(session.exitCode(), 0);
     EXPECT_EQ(session.record("stderr.txt"), "");
 }
@@ -123,15 +92,8 @@ TEST_F(Installed, LaunchesRunThroughTheInstalledBridge) {
 // so a build never runs a copy installed elsewhere.
 TEST_F(Installed, ToolsBesideTheProgramComeFirst) {
     TmuxSession session;
-    writeFile(tree.bin("bridge"), "#!/bin/sh\necho \"$@\" > bridge.ran\n", true);
-    session.program = tree.bin("kelv").string();
-    session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
-                  fakeDosbox(session));
-    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
-    session.keys("F3");
-    ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
-    session.keys("Escape");
-    ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+    writeProgram(tree.bin("bridge"), "#!/bin/sh\necho \"$@\" > bridge.ran\n");
+    ASSERT_NO_FATAL_FAILURE(runGameAloneAndLeave(session));
     EXPECT_EQ(session.record("bridge.ran"), "/C doom2.exe\n");
     EXPECT_EQ(session.record("dosbox.ran"), "");
 }
@@ -161,7 +123,7 @@ TEST_F(Installed, DemoOpensInItsOwnFolder) {
 TEST_F(Installed, ManualPageByEachName) {
     if (shell("command -v man").status != 0) GTEST_SKIP() << "man is not installed";
     auto page = [&](const std::string& name) {
-        return shell("MANPATH=" + quoted((tree.prefix / "share/man").string()) + " MANWIDTH=80 MANPAGER=cat man " +
+        return shell("MANPATH=" + shellQuoted((tree.prefix / "share/man").string()) + " MANWIDTH=80 MANPAGER=cat man " +
                      name);
     };
     const ShellRun kelv = page("kelv");
@@ -190,10 +152,10 @@ TEST(DesktopStart, FindsTheGameFolder) {
     fs::create_directories(empty);
     writeFile(game / "DOOM2.EXE", "x");
     fs::copy_file(tree.bin("kelv-desktop"), bin / "kelv-desktop");
-    writeFile(bin / "kelv", "#!/bin/sh\necho \"kelv in $(pwd -P) on the $KELV_DISPLAY\" > " + quoted(record) + "\n",
-              true);
-    writeFile(bin / "kelv-demo", "#!/bin/sh\necho \"the demo on the $KELV_DISPLAY\" > " + quoted(record) + "\n",
-              true);
+    writeProgram(bin / "kelv",
+                 "#!/bin/sh\necho \"kelv in $(pwd -P) on the $KELV_DISPLAY\" > " + shellQuoted(record) + "\n");
+    writeProgram(bin / "kelv-demo",
+                 "#!/bin/sh\necho \"the demo on the $KELV_DISPLAY\" > " + shellQuoted(record) + "\n");
 
     struct Case {
         const char* name;
@@ -221,15 +183,15 @@ TEST(DesktopStart, FindsTheGameFolder) {
             fs::create_directories(remembered.parent_path());
             writeFile(remembered, *c.rememberedBefore);
         }
-        const ShellRun run = shell("cd " + quoted(tree.root.string()) + " && env -u KELV_DISPLAY HOME=" +
-                                   quoted(tree.root.string()) + " XDG_CONFIG_HOME=" +
-                                   quoted((tree.root / "config").string()) + " sh " +
-                                   quoted((bin / "kelv-desktop").string()) +
-                                   (c.argument ? " " + quoted(*c.argument) : ""));
+        const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) + " && env -u KELV_DISPLAY HOME=" +
+                                   shellQuoted(tree.root.string()) + " XDG_CONFIG_HOME=" +
+                                   shellQuoted((tree.root / "config").string()) + " sh " +
+                                   shellQuoted((bin / "kelv-desktop").string()) +
+                                   (c.argument ? " " + shellQuoted(*c.argument) : ""));
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(slurp(record), c.started);
+        EXPECT_EQ(readFile(record), c.started);
         if (c.rememberedAfter)
-            EXPECT_EQ(slurp(remembered), *c.rememberedAfter);
+            EXPECT_EQ(readFile(remembered), *c.rememberedAfter);
         else
             EXPECT_FALSE(fs::exists(remembered));
     }
@@ -246,7 +208,7 @@ std::set<std::string> settingsRead() {
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             // CMake's own variables share the prefix.
             if (!entry.is_regular_file() || entry.path().filename() == "CMakeLists.txt") continue;
-            const std::string text = slurp(entry.path());
+            const std::string text = readFile(entry.path());
             for (const std::regex* pattern : {&literal, &variable})
                 for (std::sregex_iterator m(text.begin(), text.end(), *pattern), end; m != end; ++m)
                     names.insert((*m)[1]);
@@ -257,7 +219,7 @@ std::set<std::string> settingsRead() {
 
 // The settings in the README's table, less test.sh's own.
 std::set<std::string> settingsInReadme() {
-    const std::string readme = slurp(fs::path(KELV_SOURCE_DIR) / "README.md");
+    const std::string readme = readFile(fs::path(KELV_SOURCE_DIR) / "README.md");
     const std::regex row("\\n\\| `(KELV_[A-Z0-9_]+)` \\|");
     std::set<std::string> names;
     for (std::sregex_iterator m(readme.begin(), readme.end(), row), end; m != end; ++m) names.insert((*m)[1]);
@@ -267,7 +229,7 @@ std::set<std::string> settingsInReadme() {
 
 // The entries of the manual page's ENVIRONMENT section.
 std::set<std::string> settingsInManual() {
-    std::istringstream page(slurp(fs::path(KELV_SOURCE_DIR) / "docs/man/kelv.1"));
+    std::istringstream page(readFile(fs::path(KELV_SOURCE_DIR) / "docs/man/kelv.1"));
     const std::regex name("KELV_[A-Z0-9_]+");
     std::set<std::string> names;
     std::string line;
@@ -301,8 +263,9 @@ TEST(Manual, PageAndDesktopEntryPassTheirLinters) {
         std::string command;
     };
     const Linter linters[] = {
-        {"groff", "groff -man -ww -z " + quoted((source / "docs/man/kelv.1").string())},
-        {"desktop-file-validate", "desktop-file-validate " + quoted((source / "packaging/morvane2.desktop").string())},
+        {"groff", "groff -man -ww -z " + shellQuoted((source / "docs/man/kelv.1").string())},
+        {"desktop-file-validate",
+         "desktop-file-validate " + shellQuoted((source / "packaging/morvane2.desktop").string())},
     };
     int ran = 0;
     for (const Linter& linter : linters) {

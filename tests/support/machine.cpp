@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/boot.h"
 #include "platform/backend.h"
+#include "tests/support/hostfiles.h"
 
 TestMachine::TestMachine() {
     char pattern[] = "/tmp/kelvtest.XXXXXX";
@@ -40,17 +40,9 @@ void TestMachine::gameFolder() {
     writeFile("SERSETUP.EXE", "MZ driver");
 }
 
-void TestMachine::writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir + "/" + name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+void TestMachine::writeFile(const std::string& name, const std::string& bytes) { ::writeFile(dir + "/" + name, bytes); }
 
-std::string TestMachine::readFile(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string TestMachine::readFile(const std::string& name) const { return ::readFile(dir + "/" + name); }
 
 bool TestMachine::fileExists(const std::string& name) const {
     struct stat info;

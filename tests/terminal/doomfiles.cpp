@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <sstream>
+#include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "tests/support/hostprograms.h"
 
 namespace {
 
@@ -45,11 +47,9 @@ std::string wad(const std::vector<Lump>& lumps) {
 }  // namespace
 
 std::string installedEngine(const std::string& name) {
-    std::stringstream dirs(std::string(std::getenv("PATH") ? std::getenv("PATH") : "") + ":/usr/games");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    return "";
+    if (const std::optional<std::filesystem::path> found = findOnPath(name)) return found->string();
+    const std::string games = "/usr/games/" + name;
+    return access(games.c_str(), X_OK) == 0 ? games : "";
 }
 
 std::string levelEndingWad(const std::string& mapName) {

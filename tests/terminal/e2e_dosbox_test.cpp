@@ -5,84 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
 
-bool isFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-// One time limit for the whole run: each DOSBox start takes a few seconds,
-// more on a loaded machine; the limit only stops a hang.
-struct Deadline {
-    std::chrono::steady_clock::time_point end;
-    explicit Deadline(int seconds) : end(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
-    int secondsLeft() const {
-        auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
-        return std::max(1, static_cast<int>(left.count()));
-    }
-};
-
-const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
-
-// The last line that holds anything: the prompt stands there, with the
-// cursor after it, only while the program waits for its key.
-std::string lastLine(const PaneScreen& screen) {
-    std::string text = screen.all();
-    text.erase(text.find_last_not_of(" \n") + 1);
-    return text.substr(text.rfind('\n') + 1);
-}
-
-bool promptWaiting(const PaneScreen& screen) { return lastLine(screen) == prompt; }
-
 TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
-    const std::string buildDir = KELV_BUILD_DIR;
-    const std::string standin = buildDir + "/standin.com";
+    const std::string standin = buildDir() / "standin.com";
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the real launch in DOSBox is not tried";
-    if (!onPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the real launch in DOSBox is not tried";
+    if (!findOnPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the real launch in DOSBox is not tried";
     if (!isFile(standin))
         GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the real launch in DOSBox is not tried";
-    if (!isFile(buildDir + "/bridge"))
-        GTEST_SKIP() << "no DOSBox bridge at " << buildDir << "/bridge: the real launch in DOSBox is not tried";
+    if (!isFile(buildDir() / "bridge"))
+        GTEST_SKIP() << "no DOSBox bridge at " << buildDir().string()
+                     << "/bridge: the real launch in DOSBox is not tried";
     // The two-player launch puts a listening modem on COM1.
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
     TmuxSession session;
-    const std::string game = slurp(standin);
+    const std::string game = readFile(standin);
     // DOS names have no case: one DOOM2.EXE, the stand-in.
     std::remove((session.dir + "/doom2.exe").c_str());
     writeFile(session.dir + "/DOOM2.EXE", game);
@@ -136,12 +83,12 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
               std::string("before the program\n") + startUpLines +
               "Saving configuration...\n"
               "Building response file...\n"
-              "\n" + prompt + "\n"
+              "\n" + returnPrompt + "\n"
               "Saving configuration...\n"
               "Building response file...\n"
-              "\n" + prompt + "\n"
+              "\n" + returnPrompt + "\n"
               "Saving configuration...\n"
-              "\n" + prompt + "\n"
+              "\n" + returnPrompt + "\n"
               "after the program\n");
 }
 
@@ -154,7 +101,7 @@ enum class Link { modem, cable };
 struct Player {
     TmuxSession session;
     explicit Player(const std::string& driver) {
-        const std::string game = slurp(std::string(KELV_BUILD_DIR) + "/standin.com");
+        const std::string game = readFile(buildDir() / "standin.com");
         std::remove((session.dir + "/doom2.exe").c_str());
         writeFile(session.dir + "/DOOM2.EXE", game);
         writeFile(session.dir + "/SERSETUP.EXE", driver);
@@ -171,14 +118,13 @@ struct Player {
 };
 
 void playTwoPlayers(Link link) {
-    const std::string buildDir = KELV_BUILD_DIR;
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the two-player game is not tried";
-    if (!onPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the two-player game is not tried";
-    if (!isFile(buildDir + "/standin.com") || !isFile(buildDir + "/standin_driver.com"))
+    if (!findOnPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the two-player game is not tried";
+    if (!isFile(buildDir() / "standin.com") || !isFile(buildDir() / "standin_driver.com"))
         GTEST_SKIP() << "the stand-ins were not built (nasm is needed): the two-player game is not tried";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
-    const std::string driver = slurp(buildDir + "/standin_driver.com");
+    const std::string driver = readFile(buildDir() / "standin_driver.com");
     Player waiting(driver), calling(driver);
     waiting.start("");
     calling.start(link == Link::cable ? "KELV_LINK=127.0.0.1:2342" : "");

@@ -23,19 +23,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
 #include "tests/terminal/doomfiles.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
 
-const char* const prompt = "ESC for DOS, any other key to return to Morvane...";
 const char* const kelvPrm = "-record demo -maxdemo 1 -statdump stats.txt\r\n";
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -63,26 +59,8 @@ bool udpPortInUse(int port) {
     return false;
 }
 
-// The prompt stands on the last line that holds anything, with the cursor
-// after it, only while the program waits for its key.
-bool promptWaiting(const PaneScreen& screen) {
-    std::string text = screen.all();
-    text.erase(text.find_last_not_of(" \n") + 1);
-    return text.substr(text.rfind('\n') + 1) == prompt;
-}
-
 // The whole terminal, its history included: what the engine wrote.
 std::string terminalHistory(TmuxSession& session) { return session.tmux("capture-pane -p -J -S - -t kelv"); }
-
-// One time limit for a whole test; it only stops a hang.
-struct Deadline {
-    std::chrono::steady_clock::time_point end;
-    explicit Deadline(int seconds) : end(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
-    int secondsLeft() const {
-        auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
-        return std::max(1, static_cast<int>(left.count()));
-    }
-};
 
 class NativeGames : public testing::Test {
 protected:
@@ -94,8 +72,7 @@ protected:
         if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
         if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
         for (const char* tool : {"bridge", "kelv-engine"})
-            if (access((std::string(KELV_BUILD_DIR) + "/" + tool).c_str(), X_OK) != 0)
-                GTEST_SKIP() << tool << " is not built";
+            if (access((buildDir() / tool).c_str(), X_OK) != 0) GTEST_SKIP() << tool << " is not built";
         std::string why = enterOwnNetworkNamespace();
         if (!why.empty()) GTEST_SKIP() << why;
     }
@@ -406,7 +383,7 @@ TEST_F(NativeGames, TwoPlayerGamesThatCannotConnect) {
     std::string screen = session.capture().all();
     EXPECT_TRUE(contains(screen, "Building response file...\n(adding kelv.prm...)\n"
                                  "kelv-engine: \"Already connected\" has no native meaning: wait for call or dial\n"
-                                 "\n" + std::string(prompt)))
+                                 "\n" + std::string(returnPrompt)))
         << screen;
 
     session.keys("Space");

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
 
 namespace {
@@ -24,11 +24,6 @@ protected:
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the real-terminal tests are skipped";
     }
 };
-
-void writeFile(const TmuxSession& session, const std::string& name, const std::string& content) {
-    std::ofstream out(session.dir + "/" + name, std::ios::binary);
-    out << content;
-}
 
 std::string littleEndian(uint32_t value) {
     std::string bytes;
@@ -86,9 +81,9 @@ TEST_F(RealTerminalDialogs, WadConflictsWarnInLevelOrderAndTheTagsReachTheRespon
     TmuxSession session;
     // Both hold MAP02 (column 46, row 7) and MAP23 (column 60, row 6), two
     // marks the message box leaves in sight.
-    writeFile(session, "ALPHA.WAD", pwad({"MAP02", "THINGS", "MAP23"}));
-    writeFile(session, "BETA.WAD", pwad({"MAP23", "MAP02"}));
-    writeFile(session, "NOTES.WAD", "not a WAD at all");
+    writeFile(session.dir + "/ALPHA.WAD", pwad({"MAP02", "THINGS", "MAP23"}));
+    writeFile(session.dir + "/BETA.WAD", pwad({"MAP23", "MAP02"}));
+    writeFile(session.dir + "/NOTES.WAD", "not a WAD at all");
     session.start("KELV_COLOURS=24bit COMSPEC=/bin/true");
     ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
     PaneScreen menu = session.capture();
@@ -152,7 +147,7 @@ TEST_F(RealTerminalDialogs, PhoneListScrollsByClicksAndAClickPicksTheNumber) {
     // Name1 555-0111 to Name12 555-0122.
     for (int i = 1; i <= 12; ++i)
         list += "Name" + std::to_string(i) + "\r\n555-01" + std::to_string(10 + i) + "\r\n\r\n";
-    writeFile(session, "modem.num", list);
+    writeFile(session.dir + "/modem.num", list);
     session.start("KELV_COLOURS=24bit");
     ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
     PaneScreen menu = session.capture();

@@ -8,32 +8,15 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
 
 namespace {
 
 constexpr const char* mark = "\u25A0";
-
-bool menuShown(const PaneScreen& s) {
-    return s.text(27, 3, 27) == "Morvane 2 for DOOM 2 v1.666" && s.at(1, 1).background == "162,162,162";
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::string namesIn(const std::string& folder) {
     std::string names;
@@ -89,7 +72,7 @@ TEST(RealTerminalFullDisk, LaunchNamesTheFileAndTheOldSettingsStay) {
     writeFile(session.dir + "/kelv.dat", oldSettings);
     session.start("KELV_COLOURS=24bit COMSPEC=/bin/true unshare -m --propagation private sh " + outside + "/full.sh " +
                   outside + "/after");
-    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
     session.literal("3");  // skill 3, not saved yet
     session.keys("F1");
     ASSERT_TRUE(session.waitForText("ESC for DOS, any other key to return to Morvane...")) << session.capture().all();
@@ -101,7 +84,7 @@ TEST(RealTerminalFullDisk, LaunchNamesTheFileAndTheOldSettingsStay) {
 
     // Back at the menu, skill 3 is still the choice.
     session.literal("x");
-    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
     PaneScreen menu = session.capture();
     EXPECT_EQ(menu.at(27, 9).glyph, mark);
     EXPECT_EQ(menu.at(27, 7).glyph, " ");

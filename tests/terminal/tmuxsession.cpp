@@ -1,37 +1,19 @@
 // Driving tmux for the tests of the real program.
 #include "tmuxsession.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
 #include "platform/codepage.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
+std::string run(const std::string& command) { return runShell(command).output; }
 
 // The colour of one SGR colour sequence, in the form PaneCell uses.
 size_t takeColour(const std::vector<int>& n, size_t i, std::string& colour) {
@@ -91,6 +73,17 @@ bool menuWaiting(const PaneScreen& screen) {
     return screen.text(27, 3, 27) == "Morvane 2 for DOOM 2 v1.666" && screen.at(1, 1).background == "162,162,162";
 }
 
+bool promptWaiting(const PaneScreen& screen) {
+    std::string text = screen.all();
+    text.erase(text.find_last_not_of(" \n") + 1);
+    return text.substr(text.rfind('\n') + 1) == returnPrompt;
+}
+
+int Deadline::secondsLeft() const {
+    auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+    return std::max(1, static_cast<int>(left.count()));
+}
+
 TmuxSession::TmuxSession() {
     char pattern[] = "/tmp/kelv-tmux-XXXXXX";
     dir = mkdtemp(pattern);
@@ -101,22 +94,22 @@ TmuxSession::TmuxSession() {
 
 TmuxSession::~TmuxSession() {
     tmux("kill-server");
-    run("rm -rf " + quoted(dir));
+    run("rm -rf " + shellQuoted(dir));
 }
 
 bool TmuxSession::available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 std::string TmuxSession::tmux(const std::string& arguments) {
-    return run("tmux -S " + quoted(socket) + " -f /dev/null " + arguments + " 2>/dev/null");
+    return run("tmux -S " + shellQuoted(socket) + " -f /dev/null " + arguments + " 2>/dev/null");
 }
 
 void TmuxSession::start(const std::string& environment, const std::string& arguments, int columns, int rows) {
     std::string script =
-        "cd " + quoted(dir) + "\n"
+        "cd " + shellQuoted(dir) + "\n"
         "printf 'before the program\\n'\n"
         "stty -g > stty.before\n"
         "env " + environment + " sh -c 'echo $$ > kelv.pid; exec \"$0\" \"$@\"' " +
-        quoted(program) + " " + arguments +
+        shellQuoted(program) + " " + arguments +
         (errorsInPane ? "\n" : " 2> stderr.txt\n") +
         "code=$?\n"
         "stty -g > stty.after\n"
@@ -125,12 +118,12 @@ void TmuxSession::start(const std::string& environment, const std::string& argum
         "exec sleep 100000\n";
     writeFile(dir + "/run.sh", script);
     tmux("new-session -d -s kelv -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-         quoted("sh " + quoted(dir + "/run.sh")));
+         shellQuoted("sh " + shellQuoted(dir + "/run.sh")));
 }
 
 void TmuxSession::keys(const std::string& tmuxKeyNames) { tmux("send-keys -t kelv " + tmuxKeyNames); }
 
-void TmuxSession::literal(const std::string& text) { tmux("send-keys -t kelv -l -- " + quoted(text)); }
+void TmuxSession::literal(const std::string& text) { tmux("send-keys -t kelv -l -- " + shellQuoted(text)); }
 
 void TmuxSession::bytes(const std::string& raw) {
     std::string hex;
@@ -194,12 +187,7 @@ bool TmuxSession::waitForExit(int seconds) {
     return false;
 }
 
-std::string TmuxSession::record(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string TmuxSession::record(const std::string& name) const { return readFile(dir + "/" + name); }
 
 int TmuxSession::exitCode() const {
     std::string code = record("exit.code");

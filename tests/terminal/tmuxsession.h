@@ -2,6 +2,7 @@
 // tmux session of its own, fed keys and raw bytes, its screen read back
 // with colours.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,20 @@ struct PaneScreen {
 // (as the inverted top-left cell, light grey in 24-bit colour), which start-up
 // and the return from a game do last. For runs with KELV_COLOURS=24bit.
 bool menuWaiting(const PaneScreen& screen);
+
+// The prompt after a game, and whether the program waits at it for its key:
+// the prompt stands on the last line that holds anything, with the cursor
+// after it, only while the program waits.
+inline constexpr const char* returnPrompt = "ESC for DOS, any other key to return to Morvane...";
+bool promptWaiting(const PaneScreen& screen);
+
+// One time limit for a whole test of several waits; it only stops a hang.
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+    explicit Deadline(int seconds) : end(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
+    // What is left of it, at least a second.
+    int secondsLeft() const;
+};
 
 // What start-up writes in the session's folder (the three game files and
 // nothing else), line by line.

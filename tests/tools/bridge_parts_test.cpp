@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tools/bridge/dosboxconf.h"
@@ -108,9 +109,10 @@ TEST(BridgeLaunchLine, FindsTheDriverRun) {
         {"GAME.BAT", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n"},
         {"IPX.BAT", "@echo off\r\nipxsetup.exe @kelv.drf < NUL\r\n"},
     };
-    const auto read = [&](const std::string& name) {
+    const auto read = [&](const std::string& name) -> std::optional<std::string> {
         const auto found = files.find(name);
-        return found == files.end() ? std::string() : found->second;
+        if (found == files.end()) return std::nullopt;
+        return found->second;
     };
     struct Case {
         const char* line;

@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "tests/support/netns.h"
-#include "tests/tools/tool_run.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 #include "tools/bridge/listener.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "platform/dosfiles.h"
-#include "tests/tools/tool_run.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 
 namespace {
 

@@ -101,7 +101,7 @@ std::string borderNotBlack(const ScreenOracle& oracle, const WindowPicture& pict
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed: the window tests are skipped";
+        if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed: the window tests are skipped";
         if (!oracle.fontRead) GTEST_SKIP() << "console-data is not installed";
         // The X server's sockets are the test's own.
         if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
@@ -121,6 +121,16 @@ protected:
         program->gameFolder();
         startWindow(environment);
         ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    }
+
+    // The window opened at this size, showing the menu at the oracle's
+    // scale and place.
+    void expectMenuWindowOf(int width, int height) {
+        int x, y, shownWidth, shownHeight;
+        ASSERT_TRUE(program->geometry(x, y, shownWidth, shownHeight));
+        EXPECT_EQ(shownWidth, width);
+        EXPECT_EQ(shownHeight, height);
+        EXPECT_EQ(compareScreen(oracle, program->capture(), scriptedScreen(""), 1, 1), "");
     }
 
     bool waitForScreen(const std::function<bool(const WindowPicture&)>& condition) {
@@ -159,12 +169,8 @@ protected:
 
 TEST_F(RealWindow, MenuIsTheFontsGlyphsInTheMenuPalette) {
     startToMenu();
-    int x, y, width, height;
-    ASSERT_TRUE(program->geometry(x, y, width, height));
     // The desktop of 1280x1024 leaves no room for the doubled screen.
-    EXPECT_EQ(width, 720);
-    EXPECT_EQ(height, 400);
-    EXPECT_EQ(compareScreen(oracle, program->capture(), scriptedScreen(""), 1, 1), "");
+    expectMenuWindowOf(720, 400);
 }
 
 TEST_F(RealWindow, DialogDrawnOverTheMenu) {
@@ -235,11 +241,7 @@ protected:
 // around it, and a click lands on the cell under it.
 TEST_F(LargeDesktop, WindowScalesWithBlackAround) {
     startToMenu();
-    int x, y, width, height;
-    ASSERT_TRUE(program->geometry(x, y, width, height));
-    EXPECT_EQ(width, 1440);
-    EXPECT_EQ(height, 800);
-    EXPECT_EQ(compareScreen(oracle, program->capture(), scriptedScreen(""), 1, 1), "");
+    expectMenuWindowOf(1440, 800);
 
     program->resize(1500, 900);
     oracle.left = 30;
@@ -456,7 +458,7 @@ std::string freeDisplay() {
 // anything is drawn: a font that is missing or is no font, no display to
 // open the window on, a KELV_DISPLAY the program does not know.
 TEST(WindowStart, RefusalsAreOneLine) {
-    if (!XServer::available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     XServer server;
     ASSERT_TRUE(server.running());

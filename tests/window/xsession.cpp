@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/codepage.h"
 #include "platform/window/psffont.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 
 extern char** environ;
 
@@ -23,67 +23,11 @@ namespace {
 
 constexpr const char* windowTitle = "Morvane II";
 
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
-bool isProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Xlib reports errors (a window that went away meanwhile) through a
-// handler; the tests look at results instead.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XServer::XServer(int width, int height) : width(width), height(height) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(ready[1]);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    // Xvfb writes the number of the display it took once it takes clients.
-    std::string number;
-    char c;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) return;
-    display = ":" + number;
-    XSetErrorHandler(ignoreXError);
-    connection = XOpenDisplay(display.c_str());
-    // The desktop's pointer starts in the top-left corner, off the window,
-    // so the program's pointer stays where the program puts it.
-    if (connection) {
-        XWarpPointer(connection, None, DefaultRootWindow(connection), 0, 0, 0, 0, 0, 0);
-        XSync(connection, False);
-    }
-}
-
-XServer::~XServer() {
-    if (connection) XCloseDisplay(connection);
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-bool XServer::available() { return isProgram("Xvfb") && isProgram("xdotool"); }
+bool windowToolsInstalled() { return findOnPath("Xvfb") && findOnPath("xdotool"); }
 
 WindowProgram::WindowProgram(XServer& server) : server(server) {
     char pattern[] = "/tmp/kelv-window-XXXXXX";
@@ -104,16 +48,10 @@ void WindowProgram::gameFolder() {
 }
 
 void WindowProgram::writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir + "/" + name, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    ::writeFile(dir + "/" + name, bytes);
 }
 
-std::string WindowProgram::readFile(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string WindowProgram::readFile(const std::string& name) const { return ::readFile(dir + "/" + name); }
 
 bool WindowProgram::fileExists(const std::string& name) const { return access((dir + "/" + name).c_str(), F_OK) == 0; }
 
@@ -166,19 +104,7 @@ bool WindowProgram::waitForWindow(int seconds) {
     Display* x = server.connection;
     if (!x) return false;
     for (int i = 0; i < seconds * 50; i++) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-            for (unsigned k = 0; k < count && !window; k++) {
-                char* name = nullptr;
-                XWindowAttributes attributes;
-                if (XFetchName(x, children[k], &name) && name && !std::strncmp(name, windowTitle, std::strlen(windowTitle)) &&
-                    XGetWindowAttributes(x, children[k], &attributes) && attributes.map_state == IsViewable)
-                    window = children[k];
-                if (name) XFree(name);
-            }
-            if (children) XFree(children);
-        }
+        window = shownWindowTitled(x, windowTitle);
         if (window) {
             // No window manager gives the keyboard to the window here.
             XSetInputFocus(x, window, RevertToParent, CurrentTime);
@@ -236,7 +162,7 @@ void WindowProgram::xdotool(const std::string& arguments) const {
 
 void WindowProgram::keys(const std::string& names) const { xdotool("key --delay 40 " + names); }
 
-void WindowProgram::type(const std::string& text) const { xdotool("type --delay 40 -- " + quoted(text)); }
+void WindowProgram::type(const std::string& text) const { xdotool("type --delay 40 -- " + shellQuoted(text)); }
 
 void WindowProgram::click(int x, int y, int button) const {
     xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +
@@ -250,18 +176,7 @@ void WindowProgram::resize(int width, int height) const {
     XSync(server.connection, False);
 }
 
-void WindowProgram::closeWindow() const {
-    Display* x = server.connection;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, window, False, NoEventMask, &event);
-    XSync(x, False);
-}
+void WindowProgram::closeWindow() const { askWindowToClose(server.connection, window); }
 
 bool WindowProgram::waitForUnmapped(int seconds) const {
     for (int i = 0; i < seconds * 50; i++) {

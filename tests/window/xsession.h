@@ -1,5 +1,5 @@
-// The real program in a real window: an X server of the test's own (Xvfb
-// on a free display), kelv started on it in a game folder, keys and clicks
+// The real program in a real window: an X server of the test's own, kelv
+// started on it in a game folder, keys and clicks
 // sent with xdotool, and the window's pixels read back.
 #pragma once
 #include <X11/Xlib.h>
@@ -10,23 +10,10 @@
 #include <string>
 #include <vector>
 
-// Xvfb on the first free display, with a connection of the test's own for
-// reading pixels. Stopped when it goes.
-struct XServer {
-    std::string display;  // ":N"
-    Display* connection = nullptr;
-    pid_t pid = -1;
-    int width, height;
+#include "tests/window/xserver.h"
 
-    explicit XServer(int width = 1280, int height = 1024);
-    ~XServer();
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    // Xvfb and xdotool are installed.
-    static bool available();
-    bool running() const { return connection != nullptr; }
-};
+// Xvfb and xdotool are installed.
+bool windowToolsInstalled();
 
 // The pixels of a window, 0xRRGGBB.
 struct WindowPicture {

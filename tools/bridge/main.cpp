@@ -20,12 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/dosfiles.h"
-#include "tools/bridge/commandline.h"
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
@@ -33,6 +31,8 @@
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
+#include "tools/dosline/gamefolder.h"
+#include "tools/dosline/interpretercall.h"
 
 namespace {
 
@@ -71,24 +71,10 @@ int fail(const std::string& message, int status = 1) {
     return status;
 }
 
-bool readWhole(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool writeWhole(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out.flush());
-}
-
-// A file of the game folder by its DOS name, as DOS would find it.
-std::string readDosFile(const std::string& name) {
-    std::string text;
-    readWhole(dosHostPath(name.c_str()), &text);
-    return text;
 }
 
 std::string replacedOnce(std::string text, const std::string& from, const std::string& to) {
@@ -103,10 +89,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (nativeEngineWanted()) return runNativeEngine(args);
 
-    const BridgeCall call = readBridgeCall(args);
+    const InterpreterCall call = readInterpreterCall(args, "bridge");
     if (!call.valid) return fail(call.message, call.status);
-    // An empty line runs nothing, as with COMMAND /C.
-    if (call.line.empty()) return 0;
+    if (runsNothing(call.line)) return 0;
 
     const DosboxProgram dosbox = findDosbox();
     if (!dosbox.found) return fail(dosbox.message, 127);
@@ -121,8 +106,13 @@ int main(int argc, char** argv) {
 
     std::string extraConf;
     const char* extraConfPath = std::getenv("KELV_DOSBOX_CONF");
-    if (extraConfPath != nullptr && *extraConfPath != '\0' && !readWhole(extraConfPath, &extraConf))
-        return fail(std::string("bridge: cannot read the DOSBox configuration ") + extraConfPath + " (KELV_DOSBOX_CONF)");
+    if (extraConfPath != nullptr && *extraConfPath != '\0') {
+        const std::optional<std::string> text = readWholeFile(extraConfPath);
+        if (!text)
+            return fail(std::string("bridge: cannot read the DOSBox configuration ") + extraConfPath +
+                        " (KELV_DOSBOX_CONF)");
+        extraConf = *text;
+    }
 
     WorkFolder work;
     work.path = makeWorkFolder();
@@ -137,14 +127,15 @@ int main(int argc, char** argv) {
     setup.line = call.line;
 
     Relay relay;
-    dosSetDirectory(here);
+    // A file of the game folder by its DOS name, as DOS would find it.
+    const auto readDosFile = [&](const std::string& name) { return readFolderFile(here, name); };
     const DriverRun driver = findDriverRun(call.line, readDosFile);
     if (driver.found && isIpxDriver(driver.program)) {
         setup.ipxCommand = network.linked
                                ? "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort)
                                : "ipxnet startserver " + std::to_string(network.port);
     } else if (driver.found) {
-        const std::string response = readDosFile(driver.responseFile);
+        const std::string response = readDosFile(driver.responseFile).value_or("");
         const TwoPlayerSetup twoPlayer = readTwoPlayerSetup(response);
         const std::string serial = "serial" + std::to_string(twoPlayer.comPort) + "=";
         if (twoPlayer.mode == LinkMode::answer) {
@@ -164,8 +155,9 @@ int main(int argc, char** argv) {
                 if (driver.batchFile.empty()) {
                     setup.line = replacedOnce(call.line, reference, "@D:\\KELV.DRF");
                 } else {
-                    written = written && writeWhole(driveD + "/KELV.BAT",
-                                                    replacedOnce(readDosFile(driver.batchFile), reference, "@D:\\KELV.DRF"));
+                    written = written &&
+                              writeWhole(driveD + "/KELV.BAT", replacedOnce(readDosFile(driver.batchFile).value_or(""),
+                                                                            reference, "@D:\\KELV.DRF"));
                     setup.line = "D:\\KELV.BAT";
                 }
                 if (!written) return fail("bridge: cannot write the DOSBox setup");
@@ -194,11 +186,11 @@ int main(int argc, char** argv) {
     // [autoexec], KELV_DOSBOX_CONF the same way, and the launch's own.
     std::vector<std::string> confs = {work.path + "/defaults.conf"};
     bool written = writeWhole(confs.back(), bridgeDefaults());
-    std::string userConf;
     const std::string userConfFile = userConfPath(dosbox.path);
-    if (!userConfFile.empty() && readWhole(userConfFile, &userConf)) {
+    const std::optional<std::string> userConf = userConfFile.empty() ? std::nullopt : readWholeFile(userConfFile);
+    if (userConf) {
         confs.push_back(work.path + "/user.conf");
-        written = written && writeWhole(confs.back(), withoutAutoexec(userConf));
+        written = written && writeWhole(confs.back(), withoutAutoexec(*userConf));
     }
     if (!extraConf.empty()) {
         confs.push_back(work.path + "/extra.conf");

@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/engine/dosnames.h"
+#include "tools/dosline/gamefolder.h"
+#include "tools/dosline/interpretercall.h"
 #include "tools/engine/enginepath.h"
 #include "tools/engine/enginerun.h"
 #include "tools/engine/gamecommand.h"
@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int statusProblem = 1;
-constexpr int statusUsage = 2;
 constexpr int statusNoEngine = 127;
 
 int say(const std::string& line, int status) {
@@ -49,26 +48,15 @@ bool chosenPort(std::string& port) {
     return number >= 1 && number <= 65535;
 }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "/C") != 0 && std::strcmp(argv[1], "/c") != 0)) {
-        std::fprintf(stderr, "usage: kelv-engine /C LINE\n");
-        return statusUsage;
+    const InterpreterCall call = readInterpreterCall(std::vector<std::string>(argv + 1, argv + argc), "kelv-engine");
+    if (!call.valid) {
+        std::fprintf(stderr, "%s\n", call.message.c_str());
+        return call.status;
     }
-    // Like COMMAND.COM, the rest of the command line is the line to run.
-    std::string line;
-    for (int i = 2; i < argc; ++i) line += std::string(i > 2 ? " " : "") + argv[i];
-    if (line.find_first_not_of(" \t") == std::string::npos) return 0;
+    if (runsNothing(call.line)) return 0;
 
     char here[PATH_MAX];
     if (!getcwd(here, sizeof here))
@@ -78,9 +66,9 @@ int main(int argc, char** argv) {
     EngineChoice engine = chooseEngine(std::getenv("KELV_ENGINE"), std::getenv("PATH"));
     if (!engine.problem.empty()) return say(engine.problem, statusNoEngine);
 
-    CommandReading reading = readInterpreterLine(line, folder);
+    CommandReading reading = readInterpreterLine(call.line, folder);
     if (!reading.problem.empty()) return say(reading.problem, statusProblem);
-    const GameCommand& command = reading.command;
+    const LaunchCommand& command = reading.command;
 
     std::string port;
     bool portValid = chosenPort(port);
@@ -91,11 +79,10 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments;
     if (!command.responseFile.empty()) {
-        std::string name = folderFileNamed(folder, command.responseFile), text;
-        if (name.empty() || !readWhole(folder + "/" + name, text))
-            return say("there is no " + command.responseFile + " in this folder", statusProblem);
+        const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
+        if (!text) return say("there is no " + command.responseFile + " in this folder", statusProblem);
         auto diskName = [&](const std::string& dosName) { return folderFileNamed(folder, dosName); };
-        EngineParameters parameters = engineParameters(text, command.kind, port, diskName);
+        EngineParameters parameters = engineParameters(*text, command.kind, port, diskName);
         if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
         if (parameters.usesPort && !portValid)
             return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "tools/dosline/doswords.h"
+
 // How a line of the program's own stands in the response file.
 enum class Shape {
     bare,    // "-FAST"
@@ -48,13 +50,6 @@ static const ProgramLine programLines[] = {
     {"-NOSFX", Shape::bare, Use::keep, false},
 };
 
-static bool allDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 // Whether the line has the form, and the text after its word.
 static bool lineHasForm(const std::string& line, const ProgramLine& form, std::string& value) {
     std::string word = form.word;
@@ -76,27 +71,9 @@ static bool lineHasForm(const std::string& line, const ProgramLine& form, std::s
     return false;
 }
 
-std::vector<std::string> responseWords(const std::string& text) {
-    std::vector<std::string> result;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (char c : text) {
-        if (c == 26) break;
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
-            if (inWord) result.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) result.push_back(word);
-    return result;
-}
+// The words of a response file as an engine reads them: a quoted piece is
+// one word.
+static std::vector<std::string> responseWords(const std::string& text) { return dosWords(text, Quotes::groupWords); }
 
 static std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/engine/gamecommand.h"
+#include "tools/dosline/launchcommand.h"
 
 // Maps a file name as the game was shown it (a DOS name) to the name of
 // that file on disk; "" when no file has that DOS name.
@@ -22,7 +22,3 @@ struct EngineParameters {
 
 EngineParameters engineParameters(const std::string& responseText, LaunchKind kind, const std::string& port,
                                   const DiskNameOf& diskName);
-
-// The words of a response file as an engine reads them: blanks and line
-// ends separate them, and a quoted piece is one word.
-std::vector<std::string> responseWords(const std::string& text);

@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
-#include "tools/engine/dosnames.h"
+#include "tools/dosline/doswords.h"
+#include "tools/dosline/gamefolder.h"
 
 bool isSaveGameName(const std::string& name) {
     const std::string head = "doomsav", tail = ".dsg";
@@ -27,15 +28,6 @@ bool isSaveGameName(const std::string& name) {
 static std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-static bool readWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return !in.bad();
 }
 
 static std::string reason(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -108,29 +100,29 @@ bool openSaveFolder(SaveFolder& saves, const std::string& gameFolder, std::strin
         // Of two files for one slot, the one the program reads.
         std::string engineName = lowerCase(name);
         if (folderFileNamed(gameFolder, engineName) != name) continue;
-        std::string bytes;
-        if (!readWhole(gameFolder + "/" + name, bytes)) continue;
+        const std::optional<std::string> bytes = readWholeFile(gameFolder + "/" + name);
+        if (!bytes) continue;
         std::ofstream out(saves.path + "/" + engineName, std::ios::binary);
-        out << bytes;
+        out << *bytes;
         if (!out.flush()) {
             problem = reason("cannot copy " + name + " to " + saves.path);
             return false;
         }
-        saves.inGameFolder[engineName] = bytes;
+        saves.inGameFolder[engineName] = *bytes;
     }
     return true;
 }
 
 bool copySaveBack(SaveFolder& saves, const std::string& engineName, std::string& problem) {
-    std::string bytes;
-    if (!readWhole(saves.path + "/" + engineName, bytes)) return true;
+    const std::optional<std::string> bytes = readWholeFile(saves.path + "/" + engineName);
+    if (!bytes) return true;
     auto known = saves.inGameFolder.find(engineName);
-    if (known != saves.inGameFolder.end() && known->second == bytes) return true;
+    if (known != saves.inGameFolder.end() && known->second == *bytes) return true;
     // An existing file of that slot, in whatever case, is the one replaced.
     std::string target = folderFileNamed(saves.gameFolder, engineName);
     if (target.empty()) target = engineName;
-    if (!replaceFile(saves.gameFolder + "/" + target, bytes, problem)) return false;
-    saves.inGameFolder[engineName] = bytes;
+    if (!replaceFile(saves.gameFolder + "/" + target, *bytes, problem)) return false;
+    saves.inGameFolder[engineName] = *bytes;
     return true;
 }
 

@@ -1,5 +1,7 @@
 // What the engine is given for each launch: the program's parameters in
 // the engine's spelling, the user's own as they stand.
+// KELV_PORT only reaches the stand-in engine's arguments: no socket is
+// opened, so no network namespace is needed.
 #include <gtest/gtest.h>
 
 #include "tests/tools/engine/engine_fixture.h"

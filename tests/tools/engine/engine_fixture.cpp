@@ -1,3 +1,8 @@
+// kelv-engine run with the stand-in engine, which only notes how it was
+// started. KELV_PORT is set in the run's environment and reaches nothing
+// but the engine's arguments: no socket is opened here, so these runs need
+// no network namespace; the games over TCP are played in
+// tests/terminal/e2e_native_test.cpp, each in a namespace of its own.
 #include "tests/tools/engine/engine_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/hostfiles.h"
+#include "tests/support/hostprograms.h"
 
 struct EngineFixture {
     TempDir root;

@@ -1,5 +1,7 @@
 // Launches that cannot run on a native engine: one line says why, nothing
 // is started, and the status lets the program go on to its prompt.
+// KELV_PORT only reaches the stand-in engine's arguments: no socket is
+// opened, so no network namespace is needed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -81,13 +83,20 @@ TEST(EngineMissing, NamesThePackageToInstall) {
     }
 }
 
-TEST(EngineUsage, WantsSlashC) {
+TEST(EngineUsage, WantsSlashCAndOneLine) {
     EngineFixture fixture;
     ToolRun run = runTool({kelvEngine().string(), "doom2.exe"}, fixture.game);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "usage: kelv-engine /C LINE\n");
+    // DOS runs one line at a time: a line break would start a second command.
+    fixture.launch("doom2.exe", "-WARP 1\r\n");
+    run = fixture.run("doom2.exe\r\ndel *.*");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kelv-engine: the command line holds a line break; DOS runs one line at a time\n");
+    EXPECT_FALSE(fixture.engineStarted());
     // An empty line runs nothing, as with COMMAND /C.
     EXPECT_EQ(runTool({kelvEngine().string(), "/C", ""}, fixture.game).status, 0);
+    EXPECT_EQ(runTool({kelvEngine().string(), "/C", " \t"}, fixture.game).status, 0);
 }
 
 }  // namespace

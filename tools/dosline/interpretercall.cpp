@@ -1,10 +1,12 @@
-#include "tools/bridge/commandline.h"
+#include "tools/dosline/interpretercall.h"
 
-BridgeCall readBridgeCall(const std::vector<std::string>& args) {
-    BridgeCall call;
+#include "tools/dosline/doswords.h"
+
+InterpreterCall readInterpreterCall(const std::vector<std::string>& args, const std::string& program) {
+    InterpreterCall call;
     if (args.empty() || (args[0] != "/C" && args[0] != "/c")) {
         call.status = 2;
-        call.message = "usage: bridge /C LINE";
+        call.message = "usage: " + program + " /C LINE";
         return call;
     }
     // COMMAND.COM takes the rest of its command line as the line to run, so
@@ -15,9 +17,11 @@ BridgeCall readBridgeCall(const std::vector<std::string>& args) {
     }
     if (call.line.find_first_of("\r\n") != std::string::npos) {
         call.status = 2;
-        call.message = "bridge: the command line holds a line break; DOS runs one line at a time";
+        call.message = program + ": the command line holds a line break; DOS runs one line at a time";
         return call;
     }
     call.valid = true;
     return call;
 }
+
+bool runsNothing(const std::string& line) { return dosWords(line).empty(); }

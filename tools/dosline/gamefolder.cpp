@@ -1,19 +1,12 @@
-#include "tools/engine/dosnames.h"
+#include "tools/dosline/gamefolder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
+#include <fstream>
+#include <iterator>
 
 #include "platform/dosfiles.h"
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 static bool isRegularFile(const std::string& path) {
     struct stat info;
@@ -38,4 +31,18 @@ std::string folderFileNamed(const std::string& folder, const std::string& dosNam
     std::string path = dosHostPath(dosName.c_str());
     if (!isRegularFile(path)) return "";
     return path.substr(folder.size() + 1);
+}
+
+std::optional<std::string> readFolderFile(const std::string& folder, const std::string& dosName) {
+    const std::string name = folderFileNamed(folder, dosName);
+    if (name.empty()) return std::nullopt;
+    return readWholeFile(folder + "/" + name);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (in.bad()) return std::nullopt;
+    return bytes;
 }

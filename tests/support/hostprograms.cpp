@@ -1,39 +1,21 @@
-#include "tests/tools/tool_run.h"
+#include "tests/support/hostprograms.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
+
+#include "tests/support/hostfiles.h"
 
 extern char** environ;
 
 std::filesystem::path buildDir() { return KELV_BUILD_DIR; }
 
-TempDir::TempDir() {
-    std::error_code error;
-    std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error)
-        base = "/tmp";
-    std::string pattern = (base / "kelv-tools-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-        path = std::filesystem::canonical(pattern, error);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path.empty())
-        std::filesystem::remove_all(path, ignored);
-}
-
 namespace {
-
-// The time limit of one run, far above what any tool needs.
-const char* const runSeconds = "60";
 
 std::vector<std::string> environmentWith(const EnvChanges& changes) {
     std::map<std::string, std::string> variables;
@@ -49,28 +31,26 @@ std::vector<std::string> environmentWith(const EnvChanges& changes) {
             variables.erase(name);
     }
     std::vector<std::string> result;
-    for (const auto& [name, value] : variables)
-        result.push_back(name + "=" + value);
+    for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
     return result;
 }
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
-    for (std::string& text : strings)
-        pointers.push_back(text.data());
+    for (std::string& text : strings) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                const EnvChanges& env) {
+ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::path& dir, const EnvChanges& env,
+                int seconds) {
     TempDir capture;
     const std::string outPath = (capture.path / "out").string();
     const std::string errPath = (capture.path / "err").string();
 
-    std::vector<std::string> args = {"timeout", "-k", "10", runSeconds};
+    std::vector<std::string> args = {"timeout", "-k", "10", std::to_string(seconds)};
     args.insert(args.end(), argv.begin(), argv.end());
     std::vector<std::string> variables = environmentWith(env);
     std::vector<char*> argp = pointersTo(args);
@@ -84,16 +64,14 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::pat
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0)
-            _exit(126);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         execvpe(argp[0], argp.data(), envp.data());
         _exit(127);
     }
-    if (child < 0)
-        return run;
+    if (child < 0) return run;
     int status = 0;
     if (waitpid(child, &status, 0) == child) {
         if (WIFEXITED(status))
@@ -106,48 +84,36 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::pat
     return run;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+ShellRun runShell(const std::string& command) {
+    ShellRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
 }
 
 std::optional<std::filesystem::path> findOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return std::nullopt;
+    if (path == nullptr) return std::nullopt;
     std::string rest = path;
     while (true) {
         const std::size_t colon = rest.find(':');
         const std::string dir = rest.substr(0, colon);
         if (!dir.empty()) {
             const std::filesystem::path candidate = std::filesystem::path(dir) / name;
-            std::error_code error;
-            if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, error))
-                return candidate;
+            if (access(candidate.c_str(), X_OK) == 0 && isFile(candidate)) return candidate;
         }
-        if (colon == std::string::npos)
-            return std::nullopt;
+        if (colon == std::string::npos) return std::nullopt;
         rest.erase(0, colon + 1);
     }
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }

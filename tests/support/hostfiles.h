@@ -1,0 +1,24 @@
+// Files of the host machine, for the tests that look at what a real run
+// wrote: whole files as bytes, and a fresh folder for one test.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// "" when there is no file of that name.
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+// A regular file, links followed.
+bool isFile(const std::filesystem::path& path);
+
+// The lines of a text, each without its line end.
+std::vector<std::string> linesOf(const std::string& text);
+
+// A fresh directory for one test, removed with everything in it.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path path;
+};
