@@ -4,6 +4,8 @@
 // resizing, closing and a game run meanwhile.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,7 +118,30 @@ protected:
         ASSERT_TRUE(program->waitForWindow()) << program->readFile("stderr.txt");
     }
 
-    // Starts the program in a game folder and waits for its menu.
+    // The program in a game folder at its menu, with a stand-in game that
+    // tells the test it runs ("started", a FIFO) and ends when the test
+    // writes a line to "go".
+    void startToMenuWithAWaitingGame() {
+        program->gameFolder();
+        ASSERT_EQ(mkfifo((program->dir + "/go").c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo((program->dir + "/started").c_str(), 0600), 0);
+        program->writeFile("game.sh", "#!/bin/sh\necho > started\nread line < go\n");
+        chmod((program->dir + "/game.sh").c_str(), 0755);
+        startWindow({"COMSPEC=" + program->dir + "/game.sh"});
+        ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    }
+
+    // Blocks until the stand-in game has started, for at most 10 s.
+    bool gameStarted() {
+        const int fifo = open((program->dir + "/started").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fifo < 0) return false;
+        pollfd waiting{fifo, POLLIN, 0};
+        const bool started = poll(&waiting, 1, 10000) == 1 && (waiting.revents & POLLIN);
+        close(fifo);
+        return started;
+    }
+
+    // The program in a game folder, waiting for its menu.
     void startToMenu(const std::vector<std::string>& environment = {}) {
         program->gameFolder();
         startWindow(environment);
@@ -385,17 +410,11 @@ TEST_F(RealWindow, FailedStartShowsWhyUntilAKey) {
 // A game's run: the launch lines stay in the window, which is redrawn when
 // resized while the game runs; after the game the prompt's ESC ends.
 TEST_F(LargeDesktop, LaunchShowsItsLinesAndStaysResponsive) {
-    program->gameFolder();
-    ASSERT_EQ(mkfifo((program->dir + "/go").c_str(), 0600), 0);
-    program->writeFile("game.sh", "#!/bin/sh\ntouch running\nread line < go\n");
-    chmod((program->dir + "/game.sh").c_str(), 0755);
-    startWindow({"COMSPEC=" + program->dir + "/game.sh"});
-    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    startToMenuWithAWaitingGame();
     program->keys("F1");
     ASSERT_TRUE(waitForText(1, 1, "Saving configuration..."));
     EXPECT_TRUE(waitForText(1, 2, "Building response file..."));
-    for (int i = 0; i < 200 && !program->fileExists("running"); i++) usleep(50000);
-    ASSERT_TRUE(program->fileExists("running"));
+    ASSERT_TRUE(gameStarted());
 
     program->resize(1500, 900);
     oracle.left = 30;
@@ -413,15 +432,9 @@ TEST_F(LargeDesktop, LaunchShowsItsLinesAndStaysResponsive) {
 // Closed while the game runs, the window goes at once; the program ends
 // when the game has, as the normal end does.
 TEST_F(RealWindow, ClosedDuringAGameEndsAfterIt) {
-    program->gameFolder();
-    ASSERT_EQ(mkfifo((program->dir + "/go").c_str(), 0600), 0);
-    program->writeFile("game.sh", "#!/bin/sh\ntouch running\nread line < go\n");
-    chmod((program->dir + "/game.sh").c_str(), 0755);
-    startWindow({"COMSPEC=" + program->dir + "/game.sh"});
-    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    startToMenuWithAWaitingGame();
     program->keys("F9 F1");
-    for (int i = 0; i < 200 && !program->fileExists("running"); i++) usleep(50000);
-    ASSERT_TRUE(program->fileExists("running"));
+    ASSERT_TRUE(gameStarted());
     std::string savedForGame = program->readFile("kelv.dat");
     EXPECT_EQ(savedForGame.size(), 20u);
 
