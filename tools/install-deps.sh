@@ -30,6 +30,7 @@ groff-base       program groff
 desktop-file-utils program desktop-file-validate
 libsdl2-dev      header  SDL2/SDL.h
 zlib1g-dev       header  zlib.h
+libssl-dev       header  openssl/evp.h
 libx11-dev       header  X11/Xlib.h
 console-data     file    /usr/share/consolefonts/default8x16.psf.gz
 xvfb             program Xvfb
