@@ -154,7 +154,9 @@ TEST(EngineSaves, ReachTheDiskBeforeTheyReplaceTheOld) {
     SavedFolder fixture;
     const std::filesystem::path log = fixture.root.path / "calls";
     EnvChanges env = {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"STANDIN_RECORD", fixture.record.string()},
-                      {"STANDIN_DO", "save2"}, {"TMPDIR", fixture.tmp.string()}};
+                      {"STANDIN_DO", "save2"}, {"TMPDIR", fixture.tmp.string()},
+                      // The leak check cannot run under a tracer.
+                      {"ASAN_OPTIONS", "detect_leaks=0"}};
     ToolRun run = runTool({strace->string(), "-o", log.string(), "-e",
                            "trace=openat,linkat,fsync,fdatasync,rename,renameat,renameat2", kelvEngine().string(),
                            "/C", "~kelv~.bat"},
