@@ -17,6 +17,8 @@
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tools/bridge/listener.h"
+#include "tools/call/callreport.h"
+#include "tools/call/exchange.h"
 
 namespace {
 
@@ -329,8 +331,6 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
          {"@call D:\\KELV.BAT", "@exit"}},
         {"dial a number with its port: the batch file as it is", serialBatch, "-COM3\r\n-DIAL friend.example:4000\r\n",
          {}, {"[serial]", "serial3=modem listenport:0"}, {"@call ~kelv~.bat", "@exit"}},
-        {"already connected: a null-modem cable listening on KELV_PORT", serialBatch, "-COM4\r\n", {},
-         {"[serial]", "serial4=nullmodem port:2342"}, {"@call ~kelv~.bat", "@exit"}},
         {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {}, {"[ipx]", "ipx=true"},
          {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
         {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}},
@@ -548,9 +548,86 @@ TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
 
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "bridge: waiting up to 20 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
-    EXPECT_EQ(received, "from the game\n");
+    // The call's greeting came first: a DOSBox on the other end takes it in
+    // as line states, and its driver sees none of it.
+    EXPECT_EQ(received, std::string(reinterpret_cast<const char*>(callGreeting), sizeof callGreeting) +
+                            "from the game\n");
     EXPECT_EQ(readFile(bridge.record / "reply"), "from the other side\n");
+    EXPECT_EQ(run.out, "The other side could not be checked: it does not answer as this program.\n");
     EXPECT_TRUE(bridge.setupRemoved());
+}
+
+// An IWAD whose directory names MAP01 to MAP32, and nothing else.
+std::string iwadWithLevels() {
+    std::string bytes = "IWAD";
+    auto put32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    put32(32);
+    put32(12);
+    for (int level = 1; level <= 32; ++level) {
+        put32(0);
+        put32(0);
+        char name[9] = {};
+        std::snprintf(name, sizeof name, "MAP%02d", level);
+        bytes.append(name, 8);
+    }
+    return bytes;
+}
+
+// Two bridges on a null-modem cable, one listening on KELV_PORT and one
+// linked to it: they tell each other their games before DOSBox has the
+// cable, and their DOSBoxes then talk as before.
+TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const char* const game = "-WARP 7\r\n-SKILL 4\r\n-DEATHMATCH\r\n-TIMER 5\r\n-COM1\r\n";
+    const struct {
+        const char* what;
+        std::string linkedResponse;
+        int status;
+        std::vector<std::string> listenerSays, linkedSays;
+    } cases[] = {
+        {"the same game plays", game, 0,
+         {"Waiting for the call on port 2342...", "Your game: deathmatch, Ultra-violence, MAP07, timer 5 min"},
+         {"Your game: deathmatch, Ultra-violence, MAP07, timer 5 min"}},
+        {"a PWAD on one side asks, and no key to answer hangs up both", std::string(game) + "-FILE A.WAD \r\n", 1,
+         {"Different WADs: yours none, your friend's A.WAD.", askLine},
+         {"Different WADs: yours A.WAD, your friend's none.", askLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture listening, linked;
+        for (BridgeFixture* side : {&listening, &linked}) {
+            writeFile(side->fake, cableDosbox);
+            writeFile(side->game / "~kelv~.bat", serialBatch);
+            writeFile(side->game / "doom2.wad", iwadWithLevels());
+            writeFile(side->game / "a.wad", "PWAD");
+        }
+        writeFile(listening.game / "kelv.drf", game);
+        writeFile(linked.game / "kelv.drf", c.linkedResponse);
+        ToolRun listenerRun;
+        std::thread listener([&] { listenerRun = listening.run({"/C", "~kelv~.bat"}); });
+        const ToolRun linkedRun =
+            linked.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_LINK_WAIT", "20"}});
+        listener.join();
+
+        EXPECT_EQ(listenerRun.status, c.status) << listenerRun.err << listenerRun.out;
+        EXPECT_EQ(linkedRun.status, c.status) << linkedRun.err << linkedRun.out;
+        for (const std::string& line : c.listenerSays)
+            EXPECT_NE(listenerRun.out.find(line + "\n"), std::string::npos) << line << "\n" << listenerRun.out;
+        for (const std::string& line : c.linkedSays)
+            EXPECT_NE(linkedRun.out.find(line + "\n"), std::string::npos) << line << "\n" << linkedRun.out;
+        EXPECT_NE(linkedRun.out.find("\nLink: "), std::string::npos) << linkedRun.out;
+        if (c.status == 0) {
+            EXPECT_EQ(readFile(listening.record / "reply"), "from the game\n");
+            EXPECT_EQ(readFile(linked.record / "reply"), "from the game\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(listening.record / "reply"));
+            EXPECT_FALSE(std::filesystem::exists(linked.record / "reply"));
+        }
+        EXPECT_EQ(readFile(linked.game / "kelv.drf"), c.linkedResponse);
+        EXPECT_TRUE(listening.setupRemoved() && linked.setupRemoved());
+    }
 }
 
 // A connection to a loopback port, as this user or (as root) as another.

@@ -117,6 +117,11 @@ void carry(Relay* relay) {
             local = -1;
         }
     }
+    if (!relay->pending.empty() && !sendAll(local, relay->pending.data(), relay->pending.size())) {
+        shutdown(relay->remote, SHUT_RDWR);
+        close(local);
+        return;
+    }
     pollfd both[3] = {{local, POLLIN, 0}, {relay->remote, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
     char buffer[4096];
     bool open = true;
@@ -172,6 +177,34 @@ bool startRelay(Relay& relay, int remote) {
     relay.localPort = ntohs(address.sin_port);
     relay.worker = std::thread(carry, &relay);
     return true;
+}
+
+int listenOn(unsigned port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 1) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int acceptCaller(int listener) {
+    for (;;) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            const int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            return fd;
+        }
+        if (errno != EINTR && errno != ECONNABORTED) return -1;
+    }
 }
 
 void stopRelay(Relay& relay) {

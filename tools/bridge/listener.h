@@ -38,6 +38,7 @@ struct Relay {
     unsigned localPort = 0;
     int stopPipe[2] = {-1, -1};
     std::thread worker;
+    std::string pending;  // the other side's bytes read before the relay, for DOSBox first
 };
 
 // True when the other end of a loopback TCP connection belongs to a
@@ -48,5 +49,11 @@ bool loopbackPeerIsOurs(int fd);
 // ways between it and the remote connection, which the relay now owns.
 // Only a connection from a program of this user is taken.
 bool startRelay(Relay& relay, int remote);
+// A TCP port of every address listened on, for one caller; -1 when it
+// cannot be had.
+int listenOn(unsigned port);
+// The first caller's connection; -1 when the wait failed.
+int acceptCaller(int listener);
+
 // Ends the relay (DOSBox has ended) and closes its connections.
 void stopRelay(Relay& relay);

@@ -33,6 +33,8 @@
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
+#include "tools/call/callsession.h"
+#include "tools/call/gamefacts.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
 #include "tools/toolkit/exitcodes.h"
@@ -148,6 +150,21 @@ bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
     return written;
 }
 
+// The call on the cable just linked, then the relay that hands DOSBox the
+// connection, with what the other side already sent. A call hung up, or
+// lost, has been said and starts nothing.
+int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole role) {
+    const GameDescription mine = describeGame(plan.response, plan.here, GameEngine::dos, role);
+    const CallResult call = runCall(remote, mine, stdout, STDIN_FILENO);
+    if (!call.play) {
+        close(remote);
+        return exitProblem;
+    }
+    prepared.relay.pending = call.pending;
+    if (!startRelay(prepared.relay, remote)) return fail("cannot set up the null-modem cable", exitProblem);
+    return exitOk;
+}
+
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -171,9 +188,21 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
             setup.serialLine = serial + "modem listenport:0";
             if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
             break;
-        case Link::cableListen:
-            setup.serialLine = serial + "nullmodem port:" + port;
+        case Link::cableListen: {
+            // The bridge takes the call itself, so that the two sides can
+            // tell each other their games before DOSBox has the cable.
+            const int listener = listenOn(network.port);
+            if (listener < 0)
+                return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
+            std::printf("Waiting for the call on port %s...\n", port.c_str());
+            std::fflush(stdout);
+            const int remote = acceptCaller(listener);
+            close(listener);
+            if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
+            if (int status = callOverCable(plan, prepared, remote, CallRole::waits); status != exitOk) return status;
+            setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
             break;
+        }
         case Link::cableLink: {
             const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
             const int remote = connectWithin(network.linkHost, network.linkPort, network.waitSeconds, [&] {
@@ -184,8 +213,7 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
                 return fail("nobody listens at " + other + " (KELV_LINK) after " +
                                 std::to_string(network.waitSeconds) + " s; the game was not started",
                             exitProblem);
-            if (!startRelay(prepared.relay, remote))
-                return fail("cannot set up the null-modem cable to " + other, exitProblem);
+            if (int status = callOverCable(plan, prepared, remote, CallRole::calls); status != exitOk) return status;
             setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
             break;
         }
