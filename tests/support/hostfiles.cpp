@@ -1,5 +1,7 @@
 #include "tests/support/hostfiles.h"
 
+#include <cstdint>
+
 #include <unistd.h>
 
 #include <fstream>
@@ -49,4 +51,27 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+std::string wadWithLumps(const char* type, const std::vector<std::string>& lumps) {
+    std::string bytes = type;
+    auto put32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    put32(static_cast<std::uint32_t>(lumps.size()));
+    put32(12);
+    for (const std::string& name : lumps) {
+        put32(0);
+        put32(0);
+        std::string padded = name;
+        padded.resize(8, '\0');
+        bytes += padded;
+    }
+    return bytes;
+}
+
+std::string iwadWithAllLevels() {
+    std::vector<std::string> levels;
+    for (int level = 1; level <= 32; ++level) levels.push_back((level < 10 ? "MAP0" : "MAP") + std::to_string(level));
+    return wadWithLumps("IWAD", levels);
 }

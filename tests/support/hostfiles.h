@@ -11,6 +11,12 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 // A regular file, links followed.
 bool isFile(const std::filesystem::path& path);
 
+// A WAD of this type ("IWAD" or "PWAD") whose directory names these lumps,
+// all empty.
+std::string wadWithLumps(const char* type, const std::vector<std::string>& lumps);
+// An IWAD that holds MAP01 to MAP32.
+std::string iwadWithAllLevels();
+
 // The lines of a text, each without its line end.
 std::vector<std::string> linesOf(const std::string& text);
 

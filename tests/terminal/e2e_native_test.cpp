@@ -296,14 +296,15 @@ struct TwoPlayerCase {
     int deathmatch;        // the recorded game's mode
     const char* timer;     // the engine's time-limit line, "" for none
     int port;              // KELV_PORT of both sides
+    const char* game;      // what both launch screens say will be played
 };
 
 const TwoPlayerCase twoPlayerCases[] = {
     {"Deathmatch2WithTimer", "a 4 F6 5 Enter", "-SKILL 4\r\n-ALTDEATH\r\n-DEATHMATCH\r\n-TIMER 5\r\n", 2,
-     "Levels will end after 5 minutes.", 2342},
-    {"Deathmatch", "e 4", "-SKILL 4\r\n-DEATHMATCH\r\n", 1, "", 2342},
+     "Levels will end after 5 minutes.", 2342, "deathmatch 2.0, Ultra-violence, MAP01, timer 5 min"},
+    {"Deathmatch", "e 4", "-SKILL 4\r\n-DEATHMATCH\r\n", 1, "", 2342, "deathmatch, Ultra-violence, MAP01"},
     // The number has no port: it is called on KELV_PORT.
-    {"CooperativeOnAnotherPort", "c 4", "-SKILL 4\r\n", 0, "", 2400},
+    {"CooperativeOnAnotherPort", "c 4", "-SKILL 4\r\n", 0, "", 2400, "cooperative, Ultra-violence, MAP01"},
 };
 
 class NativeTwoPlayers : public NativeGames, public testing::WithParamInterface<TwoPlayerCase> {};
@@ -323,16 +324,19 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
 
     // Waiting for the call is the first-run modem mode.
     waiting.keys(std::string("t ") + c.keys + " F2");
-    // The engine says this once its server is up, and waits for the other
-    // side.
+    // It waits for the call before its engine starts.
+    auto waitsForTheCall = [&](const PaneScreen&) {
+        return contains(terminalHistory(waiting), "Waiting for the call on port " + std::to_string(c.port) + "...");
+    };
+    ASSERT_TRUE(waiting.waitFor(waitsForTheCall, deadline.secondsLeft())) << terminalHistory(waiting);
+    // Two players, cooperative, skill 1, dialling the phone list's entry.
+    dialling.keys("t d Enter F2");
+    // The engine says this once its server is up.
     auto serverUp = [&](const PaneScreen&) {
         return contains(terminalHistory(waiting), "D_InitNetGame: Connected to local server");
     };
-    ASSERT_TRUE(waiting.waitFor(serverUp, deadline.secondsLeft()))
-        << terminalHistory(waiting);
+    ASSERT_TRUE(waiting.waitFor(serverUp, deadline.secondsLeft())) << terminalHistory(waiting);
     EXPECT_TRUE(udpPortInUse(c.port));
-    // Two players, cooperative, skill 1, dialling the phone list's entry.
-    dialling.keys("t d Enter F2");
 
     ASSERT_TRUE(waiting.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(waiting);
     ASSERT_TRUE(dialling.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(dialling);
@@ -354,6 +358,13 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
         EXPECT_EQ(demo->playersInGame, 2);
         EXPECT_EQ(demo->consolePlayer, side.player);
         EXPECT_TRUE(contains(output, "player " + std::to_string(side.player + 1) + " of 2 (2 nodes)")) << output;
+        // The launch screens said beforehand whose game would be played.
+        EXPECT_TRUE(contains(output, std::string(side.player == 0 ? "Your game: " : "Your friend's game: ") + c.game))
+            << output;
+        EXPECT_TRUE(contains(output, "Link: ")) << output;
+        if (side.player == 1) {
+            EXPECT_TRUE(contains(output, "the game plays your friend's settings, as the first player's.")) << output;
+        }
         if (*c.timer) EXPECT_TRUE(contains(output, c.timer)) << output;
         else EXPECT_FALSE(contains(output, "Levels will end after")) << output;
     }

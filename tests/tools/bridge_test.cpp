@@ -557,24 +557,6 @@ TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
     EXPECT_TRUE(bridge.setupRemoved());
 }
 
-// An IWAD whose directory names MAP01 to MAP32, and nothing else.
-std::string iwadWithLevels() {
-    std::string bytes = "IWAD";
-    auto put32 = [&](std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    };
-    put32(32);
-    put32(12);
-    for (int level = 1; level <= 32; ++level) {
-        put32(0);
-        put32(0);
-        char name[9] = {};
-        std::snprintf(name, sizeof name, "MAP%02d", level);
-        bytes.append(name, 8);
-    }
-    return bytes;
-}
-
 // Two bridges on a null-modem cable, one listening on KELV_PORT and one
 // linked to it: they tell each other their games before DOSBox has the
 // cable, and their DOSBoxes then talk as before.
@@ -600,7 +582,7 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         for (BridgeFixture* side : {&listening, &linked}) {
             writeFile(side->fake, cableDosbox);
             writeFile(side->game / "~kelv~.bat", serialBatch);
-            writeFile(side->game / "doom2.wad", iwadWithLevels());
+            writeFile(side->game / "doom2.wad", iwadWithAllLevels());
             writeFile(side->game / "a.wad", "PWAD");
         }
         writeFile(listening.game / "kelv.drf", game);

@@ -20,24 +20,6 @@
 
 namespace {
 
-// A WAD of the given type whose directory names the given lumps.
-std::string wadBytes(const char* type, const std::vector<std::string>& lumps) {
-    std::string bytes = type;
-    auto put32 = [&](std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    };
-    put32(static_cast<std::uint32_t>(lumps.size()));
-    put32(12);
-    for (const std::string& name : lumps) {
-        put32(0);
-        put32(0);
-        std::string padded = name;
-        padded.resize(8, '\0');
-        bytes += padded;
-    }
-    return bytes;
-}
-
 WadFacts wad(const std::string& name, std::uint8_t mark, std::uint32_t levels = 0) {
     WadFacts facts;
     facts.name = name;
@@ -171,7 +153,7 @@ TEST(CallDescription, ReadsTheGameFromTheResponseFileAsTheGameDoes) {
 TEST(CallDescription, TakesTheFolderFilesByTheirDosNames) {
     TempDir folder;
     writeFile(folder.path / "doom2.wad", "abc");
-    writeFile(folder.path / "maps.wad", wadBytes("PWAD", {"MAP07", "THINGS", "MAP33", "MAP7", "MAP32"}));
+    writeFile(folder.path / "maps.wad", wadWithLumps("PWAD", {"MAP07", "THINGS", "MAP33", "MAP7", "MAP32"}));
     std::string save = "in the slime pit";
     save.resize(24, '\0');
     writeFile(folder.path / "doomsav3.dsg", save + "rest of the save");
@@ -191,7 +173,7 @@ TEST(CallDescription, TakesTheFolderFilesByTheirDosNames) {
     EXPECT_EQ(game.save->name, "in the slime pit");
     EXPECT_EQ(game.role, CallRole::calls);
     // A directory that claims more than the file holds names nothing.
-    std::string lying = wadBytes("PWAD", {"MAP01"});
+    std::string lying = wadWithLumps("PWAD", {"MAP01"});
     lying[4] = 2;
     EXPECT_EQ(wadLevels(lying), 0u);
 }

@@ -31,6 +31,9 @@ struct DosboxFixture {
             {"SDL_VIDEODRIVER", "dummy"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"KELV_BRIDGE_VERBOSE", std::nullopt},
+            // A two-player line here is about what DOS runs: no call first,
+            // which would listen for the other side.
+            {"KELV_CALL", "no"},
             {"TMPDIR", tmp.string()},
             // DOSBox keeps its own settings under HOME; the test's are its own.
             {"HOME", (root.path / "home").string()},

@@ -11,7 +11,7 @@
 // driver IPXSETUP gets DOSBox's IPX network instead.
 //
 // Settings (environment): KELV_ENGINE, KELV_DOSBOX, KELV_DOSBOX_CONF,
-// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_BRIDGE_VERBOSE (see the README);
+// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_CALL, KELV_BRIDGE_VERBOSE (see the README);
 // SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +58,7 @@ struct Plan {
     std::string response;  // the driver's response file
     TwoPlayerSetup twoPlayer;
     Link link = Link::none;
+    bool call = true;  // the cable's two sides tell each other their games first
 };
 
 // What the launch needs made: the work folder and what DOSBox is given.
@@ -127,6 +128,7 @@ int planLaunch(const std::string& line, Plan& plan) {
         plan.twoPlayer = readTwoPlayerSetup(plan.response);
     }
     plan.link = chooseLink(plan.driver, plan.twoPlayer, plan.network.linked);
+    plan.call = callWanted();
     return exitOk;
 }
 
@@ -154,6 +156,10 @@ bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
 // connection, with what the other side already sent. A call hung up, or
 // lost, has been said and starts nothing.
 int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole role) {
+    if (!plan.call) {
+        if (!startRelay(prepared.relay, remote)) return fail("cannot set up the null-modem cable", exitProblem);
+        return exitOk;
+    }
     const GameDescription mine = describeGame(plan.response, plan.here, GameEngine::dos, role);
     const CallResult call = runCall(remote, mine, stdout, STDIN_FILENO);
     if (!call.play) {
@@ -189,6 +195,10 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
             if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
             break;
         case Link::cableListen: {
+            if (!plan.call) {
+                setup.serialLine = serial + "nullmodem port:" + port;
+                break;
+            }
             // The bridge takes the call itself, so that the two sides can
             // tell each other their games before DOSBox has the cable.
             const int listener = listenOn(network.port);

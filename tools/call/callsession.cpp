@@ -1,7 +1,14 @@
 #include "tools/call/callsession.h"
 
+#include <cstdlib>
+
 #include "tools/call/callreport.h"
 #include "tools/call/exchange.h"
+
+bool callWanted() {
+    const char* setting = std::getenv("KELV_CALL");
+    return setting == nullptr || std::string(setting) != "no";
+}
 
 CallResult runCall(int fd, const GameDescription& mine, std::FILE* out, int input) {
     CallResult result;

@@ -15,5 +15,9 @@ struct CallResult {
     std::string pending;
 };
 
+// KELV_CALL: "no" starts two-player games without the call, as links were
+// made before it; anything else, or unset, calls.
+bool callWanted();
+
 // Lines go to out; the question reads its key from input.
 CallResult runCall(int fd, const GameDescription& mine, std::FILE* out, int input);

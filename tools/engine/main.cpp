@@ -23,6 +23,8 @@
 
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
+#include "tools/call/callsession.h"
+#include "tools/engine/enginecall.h"
 #include "tools/engine/enginepath.h"
 #include "tools/engine/enginerun.h"
 #include "tools/engine/gamecommand.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         if (parameters.usesPort && !portValid)
             return fail("KELV_PORT=" + port + " is not a port number (1 to 65535)", exitProblem);
         arguments = parameters.arguments;
+        if (parameters.usesPort && callWanted() && !callBeforeEngine(arguments, *text, folder)) return exitProblem;
     } else if (command.kind == LaunchKind::driver) {
         return fail("the two-player driver was given no response file", exitProblem);
     }

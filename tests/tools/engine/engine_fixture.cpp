@@ -1,6 +1,7 @@
 // kelv-engine run with the stand-in engine, which only notes how it was
 // started. KELV_PORT is set in the run's environment and reaches nothing
-// but the engine's arguments: no socket is opened here, so these runs need
+// but the engine's arguments, and KELV_CALL=no keeps a two-player launch
+// from calling first: no socket is opened here, so these runs need
 // no network namespace; the games over TCP are played in
 // tests/terminal/e2e_native_test.cpp, each in a namespace of its own.
 #include "tests/tools/engine/engine_fixture.h"
@@ -28,6 +29,7 @@ ToolRun EngineFixture::run(const std::string& line, EnvChanges env) const {
     EnvChanges all = {
         {"KELV_ENGINE", KELV_STANDIN_ENGINE},
         {"KELV_PORT", std::nullopt},
+        {"KELV_CALL", "no"},
         {"STANDIN_RECORD", record.string()},
         {"STANDIN_DO", std::nullopt},
         {"STANDIN_STATUS", std::nullopt},

@@ -1,0 +1,106 @@
+// The call before a native two-player game, each case in a network of its
+// own: two kelv-engines meet over TCP on the engines' port number before
+// either engine starts; an engine that is not this program's, on either
+// side, is played with unchecked.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "tests/support/netns.h"
+#include "tests/tools/engine/engine_fixture.h"
+
+namespace {
+
+const char* const waiting = "-WARP 7\r\n-SKILL 4\r\n-DEATHMATCH\r\n-COM1\r\n-ANSWER\r\n";
+const char* const dialling = "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n";
+const char* const unchecked = "The other side could not be checked: it does not answer as this program.\n";
+
+bool says(const ToolRun& run, const std::string& line) { return run.out.find(line + "\n") != std::string::npos; }
+
+}  // namespace
+
+TEST(EngineCall, TwoProgramsMeetBeforeTheirEnginesStart) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* what;
+        std::string diallerFiles;  // the dialling side's -FILE line
+        int status;
+    } cases[] = {
+        {"other settings: the waiting side's are played", "", 0},
+        {"a PWAD on one side: asked, and no key to answer hangs up both", "-FILE A.WAD \r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineFixture waits, dials;
+        for (EngineFixture* side : {&waits, &dials}) {
+            side->put("doom2.wad", iwadWithAllLevels());
+            side->put("a.wad", "PWAD");
+        }
+        waits.launch("SERSETUP.EXE", waiting);
+        dials.launch("SERSETUP.EXE", std::string(dialling) + c.diallerFiles);
+        ToolRun waitRun;
+        std::thread other([&] { waitRun = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}}); });
+        // A dial before the other side listens finds nobody and plays
+        // unchecked: tried again, a moment later, until it is heard.
+        ToolRun dialRun;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::filesystem::remove(dials.record / "args");
+            dialRun = dials.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+            if (dialRun.out.rfind(unchecked, 0) != 0) break;
+            timespec pause{0, 100 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        other.join();
+
+        EXPECT_EQ(waitRun.status, c.status) << waitRun.out << waitRun.err;
+        EXPECT_EQ(dialRun.status, c.status) << dialRun.out << dialRun.err;
+        EXPECT_TRUE(says(waitRun, "Waiting for the call on port 2342...")) << waitRun.out;
+        EXPECT_TRUE(says(dialRun, "Your friend's game: deathmatch, Ultra-violence, MAP07")) << dialRun.out;
+        EXPECT_TRUE(says(waitRun, "Your game: deathmatch, Ultra-violence, MAP07")) << waitRun.out;
+        EXPECT_NE(dialRun.out.find("\nLink: "), std::string::npos) << dialRun.out;
+        EXPECT_EQ(waits.engineStarted(), c.status == 0);
+        EXPECT_EQ(dials.engineStarted(), c.status == 0);
+    }
+}
+
+TEST(EngineCall, AnEngineThatIsNotThisProgramsIsPlayedUnchecked) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    // Dialling a bare server: nothing answers on TCP.
+    EngineFixture dials;
+    dials.put("doom2.wad", iwadWithAllLevels());
+    dials.launch("SERSETUP.EXE", dialling);
+    ToolRun run = dials.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(unchecked, 0), 0u) << run.out;
+    EXPECT_TRUE(dials.engineStarted());
+
+    // Waiting, called by a bare engine: its first packet, which is left for
+    // the engine to answer when it sends it again.
+    EngineFixture waits;
+    waits.put("doom2.wad", iwadWithAllLevels());
+    waits.launch("SERSETUP.EXE", waiting);
+    std::thread engine([] {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(2342);
+        // Sent until the waiting side has had one.
+        for (int i = 0; i < 40; ++i) {
+            sendto(fd, "SYN", 3, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            timespec pause{0, 100 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        close(fd);
+    });
+    run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+    engine.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(std::string("Waiting for the call on port 2342...\n") + unchecked, 0), 0u) << run.out;
+    EXPECT_TRUE(waits.engineStarted());
+}

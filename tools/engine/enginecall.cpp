@@ -1,0 +1,105 @@
+#include "tools/engine/enginecall.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/bridge/listener.h"
+#include "tools/call/callreport.h"
+#include "tools/call/callsession.h"
+#include "tools/call/exchange.h"
+#include "tools/call/gamefacts.h"
+
+namespace {
+
+std::string after(const std::vector<std::string>& arguments, const char* word) {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == word) return arguments[i + 1];
+    return "";
+}
+
+bool has(const std::vector<std::string>& arguments, const char* word) {
+    for (const std::string& argument : arguments)
+        if (argument == word) return true;
+    return false;
+}
+
+void sayUnchecked() {
+    for (const std::string& line : uncheckedReport().lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+bool callOn(int fd, const GameDescription& mine) {
+    const CallResult call = runCall(fd, mine, stdout, STDIN_FILENO);
+    close(fd);
+    return call.play;
+}
+
+int boundUdp(unsigned port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
+                      const std::string& folder) {
+    const std::string number = after(arguments, "-connect");
+    if (!number.empty()) {
+        const std::size_t colon = number.rfind(':');
+        const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
+        const int fd = connectOnceWithin(number.substr(0, colon), port, greetingWaitMs);
+        if (fd < 0) {
+            sayUnchecked();
+            return true;
+        }
+        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls));
+    }
+    if (!has(arguments, "-privateserver")) return true;
+
+    const unsigned port = static_cast<unsigned>(std::atoi(after(arguments, "-port").c_str()));
+    const int caller = listenOn(port);
+    const int packets = boundUdp(port);
+    if (caller < 0 || packets < 0) {
+        // The engine says what keeps it from the port; unchecked, the
+        // game goes on as it always did.
+        if (caller >= 0) close(caller);
+        if (packets >= 0) close(packets);
+        sayUnchecked();
+        return true;
+    }
+    std::printf("Waiting for the call on port %u...\n", port);
+    std::fflush(stdout);
+    pollfd waiting[2] = {{caller, POLLIN, 0}, {packets, POLLIN, 0}};
+    while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
+    }
+    // An engine's first packet is left unread: it sends it again until the
+    // engine here answers.
+    close(packets);
+    if (waiting[0].revents == 0) {
+        close(caller);
+        sayUnchecked();
+        return true;
+    }
+    const int fd = acceptCaller(caller);
+    close(caller);
+    if (fd < 0) {
+        sayUnchecked();
+        return true;
+    }
+    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits));
+}
