@@ -166,6 +166,15 @@ void playTwoPlayers(Link link) {
         EXPECT_EQ(waitingResponse, "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n");
         EXPECT_EQ(callingResponse, waitingResponse);
     }
+    // On the cable both sides told each other their game first: the same.
+    if (link == Link::cable) {
+        for (Player* player : {&waiting, &calling}) {
+            const std::string said = player->session.tmux("capture-pane -p -J -S - -t kelv");
+            EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
+            EXPECT_NE(said.find("Link: "), std::string::npos) << said;
+            EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;
+        }
+    }
     EXPECT_EQ(waiting.session.record("KELVLINK.LOG"), "linked\r\n") << waiting.session.capture().all();
     EXPECT_EQ(calling.session.record("KELVLINK.LOG"), "linked\r\n") << calling.session.capture().all();
     EXPECT_EQ(calling.session.record("KELVPEER.LOG"), waitingResponse);

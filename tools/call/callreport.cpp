@@ -160,10 +160,11 @@ CallReport compareGames(const GameDescription& mine, const GameDescription& thei
             std::vector<int> levels;
             if (first != 2) levels.push_back(mine.level);
             if (first != 1 && (levels.empty() || theirs.level != levels[0])) levels.push_back(theirs.level);
+            // WADs whose directories name no level at all are not judged.
             for (int level : levels) {
-                if (mine.iwad.found && !hasLevel(mine, level))
+                if (allLevels(mine) != 0 && !hasLevel(mine, level))
                     outOfStep(levelName(level) + " is in none of your WADs.");
-                if (theirs.iwad.found && !hasLevel(theirs, level))
+                if (allLevels(theirs) != 0 && !hasLevel(theirs, level))
                     outOfStep(levelName(level) + " is in none of your friend's WADs.");
             }
         }
