@@ -175,6 +175,22 @@ std::string nonStandardColours(const std::vector<Piece>& pieces) {
     return found;
 }
 
+// SGR parameters for bright colours (90-97, 100-107).
+std::string brightColours(const std::vector<Piece>& pieces) {
+    std::string found;
+    for (const Piece& p : pieces) {
+        if (p.kind != Piece::csi || p.body.empty() || p.body.back() != 'm') continue;
+        size_t start = 0;
+        for (size_t i = 0; i < p.body.size(); i++)
+            if (p.body[i] == ';' || p.body[i] == 'm') {
+                int v = i > start ? std::stoi(p.body.substr(start, i - start)) : 0;
+                if (v >= 90) found += "SGR " + std::to_string(v) + " ";
+                start = i + 1;
+            }
+    }
+    return found;
+}
+
 bool isMenu(const std::array<std::string, 16>& entries) {
     for (int n = 0; n < 16; n++)
         if (rgbOf(entries[n]) !=
@@ -352,6 +368,61 @@ TEST_P(NotAnsweringXterm, SixteenColoursAndNoPaletteChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, NotAnsweringXterm, ::testing::ValuesIn(silentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Linux console's sequences for the menu's colours from entry `first`.
+std::string linuxMenuPalette(int first) {
+    std::string out;
+    char entry[16];
+    for (int n = first; n < 16; n++) {
+        std::snprintf(entry, sizeof entry, "\x1b]P%x%02x%02x%02x", n, widen(menuColours[n][0]),
+                      widen(menuColours[n][1]), widen(menuColours[n][2]));
+        out += entry;
+    }
+    return out;
+}
+
+// Its palette reset, then what leaves console mode there.
+const std::string linuxGiveBack =
+    "\x1b]R\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?0c";
+
+class LinuxConsole : public ::testing::TestWithParam<WayOut> {};
+
+// Start, the menu, a game and back, and the way out, on TERM=linux.
+TEST_P(LinuxConsole, ByteForByte) {
+    PtyProgram kelv({{"TERM", "linux"}, {"COMSPEC", "/bin/true"}});
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    // After the fade the menu's colours, every entry that is not black
+    // already; the cells in bold for bright, as the console takes them.
+    EXPECT_NE(kelv.output.find(linuxMenuPalette(1)), std::string::npos) << kelv.output;
+    EXPECT_EQ(kelv.output.find("\x1b]4"), std::string::npos) << "a query the console would show";
+    EXPECT_EQ(kelv.output.find("\x1b[c"), std::string::npos);
+    EXPECT_EQ(brightColours(piecesOf(kelv.output)), "") << "90-97 are bold for good on the console";
+
+    size_t beforeGame = kelv.output.size();
+    ASSERT_TRUE(kelv.type("\x1b[[A"));  // F1
+    ASSERT_TRUE(kelv.readUntil("any other key to return", beforeGame)) << kelv.output;
+    size_t left = kelv.output.find("\x1b[?1006l", beforeGame);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(kelv.output.substr(left - 3, linuxGiveBack.size()), linuxGiveBack);
+    EXPECT_EQ(kelv.output.find("\x1b]P", left), std::string::npos) << "the palette set during the game";
+
+    size_t afterGame = kelv.output.size();
+    ASSERT_TRUE(kelv.type(" "));
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2", afterGame));
+    // Console mode again, whole: the screen cleared and all 16 entries.
+    EXPECT_NE(kelv.output.find("\x1b[2J" + linuxMenuPalette(0), afterGame), std::string::npos)
+        << kelv.output.substr(afterGame);
+
+    size_t exitScreen = kelv.output.size();
+    ASSERT_TRUE(endedAs(quit(kelv, GetParam()), GetParam()));
+    size_t back = kelv.output.find("\x1b]R", exitScreen);
+    ASSERT_NE(back, std::string::npos) << "nothing given back";
+    // The prompt after the game left a line open, which the end closes.
+    EXPECT_EQ(kelv.output.substr(back), linuxGiveBack + (GetParam().signal ? "" : "\r\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, LinuxConsole, ::testing::ValuesIn(waysOut),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
