@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
 
 namespace {
@@ -260,6 +261,23 @@ TEST_F(RealTerminal, GameRunsInTextModeAndTheMenuComesBack) {
     expectGivenBack(session);
     // The shell's next line starts below the prompt.
     EXPECT_NE(session.capture().all().find(std::string(prompt) + "\n"), std::string::npos);
+}
+
+// The terminal program maps no window libraries (SDL and what it brings):
+// the game it runs reads what its parent has mapped.
+TEST_F(RealTerminal, LoadsNoWindowLibraries) {
+    TmuxSession session;
+    writeInterpreter(session, "#!/bin/sh\ncat /proc/$PPID/maps > kelv.maps\necho \"the game ran: $*\"\n");
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    std::string maps = readFile(session.dir + "/kelv.maps");
+    EXPECT_NE(maps.find(session.program), std::string::npos) << "the maps are not kelv's:\n" << maps;
+    for (const char* library : {"libSDL2", "libX11", "libz.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit());
 }
 
 TEST_F(RealTerminal, EscapeAfterTheGameLeaves) {
