@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/boot.h"
-#include "platform/displaychoice.h"
+#include "platform/host/displaychoice.h"
 #include "platform/terminal/terminalbackend.h"
 #ifdef KELV_HAVE_WINDOW
 #include "platform/window/windowbackend.h"

@@ -49,7 +49,9 @@ static bool isPlainName(const char* name) {
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
-std::string dosHostPath(const char* name) {
+std::string dosHostPath(const char* name) { return dosHostPathIn(directory, name); }
+
+std::string dosHostPathIn(const std::string& directory, const char* name) {
     // The file DOSBox would open under this name: its own alias of a long
     // or clashing host name, or the file whose name matches in upper case.
     std::string dosName = name;
