@@ -27,6 +27,7 @@
 #include "tools/engine/enginecall.h"
 #include "tools/engine/enginepath.h"
 #include "tools/engine/enginerun.h"
+#include "tools/engine/folderwords.h"
 #include "tools/engine/gamecommand.h"
 #include "tools/engine/parameters.h"
 #include "tools/engine/savefolder.h"
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
     if (iwad.empty())
         return fail("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", exitProblem);
 
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments, folderWords;
+    std::string responseText;
+    bool calls = false;  // a two-player game, which calls the other side first
     if (!command.responseFile.empty()) {
         const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
         if (!text) return fail("there is no " + command.responseFile + " in this folder", exitProblem);
@@ -84,11 +87,18 @@ int main(int argc, char** argv) {
         if (parameters.usesPort && !portValid)
             return fail("KELV_PORT=" + port + " is not a port number (1 to 65535)", exitProblem);
         arguments = parameters.arguments;
-        if (parameters.usesPort && callWanted() && !callBeforeEngine(arguments, *text, folder)) return exitProblem;
+        folderWords = parameters.folderWords;
+        calls = parameters.usesPort && callWanted();
+        responseText = *text;
     } else if (command.kind == LaunchKind::driver) {
         return fail("the two-player driver was given no response file", exitProblem);
     }
-    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+    // The line's own words follow the response file's, as the engine reads
+    // a response file's words in its place.
+    folderWords.insert(folderWords.end(), command.arguments.begin(), command.arguments.end());
+    if (std::string problem = folderWordsProblem(folderWords); !problem.empty()) return fail(problem, exitProblem);
+    arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
+    if (calls && !callBeforeEngine(arguments, responseText, folder)) return exitProblem;
 
     SaveFolder saves;
     std::string problem;
