@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -456,6 +457,31 @@ TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
         EXPECT_FALSE(bridge.dosboxStarted());
         EXPECT_TRUE(bridge.setupRemoved());
     }
+}
+
+// A bridge killed during a game left its work folder, with its link to
+// the game folder: the next start removes it, the link and not what it
+// leads to, and leaves the folder of a bridge still running.
+TEST(Bridge, WorkFoldersOfKilledBridgesAreRemoved) {
+    BridgeFixture bridge;
+    writeFile(bridge.game / "doom2.wad", "IWAD");
+    const std::filesystem::path left = bridge.tmp / "kelv-bridge.Ab12Cd", running = bridge.tmp / "kelv-bridge.Ef34Gh";
+    std::filesystem::create_directories(left);
+    std::filesystem::create_directory_symlink(bridge.game, left / "c");
+    writeFile(left / "dosbox.conf", "[autoexec]\n");
+    std::filesystem::create_directories(running);
+    const int held = open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(bridge.run({"/C", "doom2.exe"}).status, 0);
+
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_EQ(readFile(bridge.game / "doom2.wad"), "IWAD");
+    std::vector<std::filesystem::path> inTmp;
+    for (const auto& entry : std::filesystem::directory_iterator(bridge.tmp)) inTmp.push_back(entry.path());
+    EXPECT_EQ(inTmp, std::vector<std::filesystem::path>{running});
+    close(held);
 }
 
 // Any engine but DOSBox is kelv-engine's: the bridge, found next to it,
