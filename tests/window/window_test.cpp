@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tests/support/hostfiles.h"
 #include "tests/support/machine.h"
 #include "tests/support/netns.h"
 #include "tests/window/xsession.h"
@@ -491,7 +492,8 @@ std::string freeDisplay() {
 
 // What stops the window from opening is one line and exit code 1, before
 // anything is drawn: a font that is missing or is no font, no display to
-// open the window on, a KELV_DISPLAY the program does not know.
+// open the window on, a KELV_DISPLAY the program does not know, a kelv
+// without the window program it hands over to.
 TEST(WindowStart, RefusalsAreOneLine) {
     if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
@@ -501,6 +503,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
         const char* name;
         std::vector<std::string> environment;  // "@" stands for the game folder
         std::string line;                      // the start of the one line
+        bool alone = false;                    // kelv copied into the folder, without its tools
         std::function<void(const std::string& folder)> make = nullptr;  // files the case needs
     } cases[] = {
         {"missingFont", {"KELV_FONT=@/none.psf.gz"},
@@ -509,11 +512,11 @@ TEST(WindowStart, RefusalsAreOneLine) {
         // A file named by a setting is read only when it is a regular file,
         // and only so far: nothing hangs, nothing grows without end.
         {"fontDevice", {"KELV_FONT=/dev/zero"}, "kelv: KELV_FONT=/dev/zero is a device, not a regular file\n"},
-        {"fontFifo", {"KELV_FONT=@/font.fifo"}, "kelv: KELV_FONT=@/font.fifo is a FIFO, not a regular file\n",
+        {"fontFifo", {"KELV_FONT=@/font.fifo"}, "kelv: KELV_FONT=@/font.fifo is a FIFO, not a regular file\n", false,
          [](const std::string& folder) { mkfifo((folder + "/font.fifo").c_str(), 0600); }},
         {"fontFolder", {"KELV_FONT=@"}, "kelv: KELV_FONT=@ is a directory\n"},
         {"fontGzipBomb", {"KELV_FONT=@/bomb.psf.gz"},
-         "kelv: cannot use the console font @/bomb.psf.gz: it unpacks to more than 4194304 bytes, more than any font\n",
+         "kelv: cannot use the console font @/bomb.psf.gz: it unpacks to more than 4194304 bytes, more than any font\n", false,
          [](const std::string& folder) {
              gzFile bomb = gzopen((folder + "/bomb.psf.gz").c_str(), "wb9");
              const std::string zeros(1 << 20, '\0');
@@ -521,13 +524,14 @@ TEST(WindowStart, RefusalsAreOneLine) {
              gzclose(bomb);
          }},
         {"speakerWavFifo", {"KELV_SPEAKER_WAV=@/sound.fifo"},
-         "kelv: KELV_SPEAKER_WAV=@/sound.fifo is a FIFO, not a regular file\n",
+         "kelv: KELV_SPEAKER_WAV=@/sound.fifo is a FIFO, not a regular file\n", false,
          [](const std::string& folder) { mkfifo((folder + "/sound.fifo").c_str(), 0600); }},
         {"displayUnset", {"DISPLAY="},
          "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
         {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
         {"unknownDisplaySetting", {"KELV_DISPLAY=windows"},
          "kelv: KELV_DISPLAY is \"windows\"; it takes terminal or window\n"},
+        {"noWindowProgram", {}, "kelv: cannot open a window: @/kelv-window: No such file or directory\n", true},
     };
     for (const Case& c : cases) {
         WindowProgram program(server);
@@ -539,6 +543,11 @@ TEST(WindowStart, RefusalsAreOneLine) {
         };
         std::vector<std::string> environment;
         for (const std::string& entry : c.environment) environment.push_back(inFolder(entry));
+        if (c.alone) {
+            program.writeFile("kelv", readFile(program.program));
+            chmod((program.dir + "/kelv").c_str(), 0755);
+            program.program = program.dir + "/kelv";
+        }
         program.start(environment);
         ASSERT_TRUE(program.waitForExit()) << c.name;
         EXPECT_EQ(program.exitStatus, 1) << c.name;
