@@ -461,15 +461,43 @@ TEST_F(RealTerminal, EscapeAfterAHugePasteIsAnswered) {
     expectGivenBack(session);
 }
 
+// One row or one column short is as much too small as any other size.
 TEST_F(RealTerminal, TooSmallTerminalIsRefused) {
-    TmuxSession session;
-    session.start("", "", 60, 20);
-    ASSERT_TRUE(session.waitForExit());
-    EXPECT_EQ(session.exitCode(), 1);
-    EXPECT_EQ(session.record("stderr.txt"), "kelv: the terminal is 60x20; Morvane II needs at least 80x25\n");
-    EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
-    std::string text = session.capture().all();
-    EXPECT_EQ(text.find("Initializing"), std::string::npos) << text;
+    struct Case {
+        int columns, rows;
+    } cases[] = {{60, 20}, {80, 24}, {79, 25}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        SCOPED_TRACE(size);
+        TmuxSession session;
+        session.start("", "", c.columns, c.rows);
+        ASSERT_TRUE(session.waitForExit());
+        EXPECT_EQ(session.exitCode(), 1);
+        EXPECT_EQ(session.record("stderr.txt"), "kelv: the terminal is " + size + "; Morvane II needs at least 80x25\n");
+        EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
+        std::string text = session.capture().all();
+        EXPECT_EQ(text.find("Initializing"), std::string::npos) << text;
+    }
+}
+
+TEST_F(RealTerminal, OneRowOrColumnShortWhileRunningShowsTheMessage) {
+    struct Case {
+        int columns, rows;
+    } cases[] = {{80, 24}, {79, 25}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        SCOPED_TRACE(size);
+        TmuxSession session;
+        session.start("KELV_COLOURS=24bit");
+        ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+        PaneScreen before = session.capture();
+        session.tmux("resize-window -t kelv -x " + std::to_string(c.columns) + " -y " + std::to_string(c.rows));
+        ASSERT_TRUE(session.waitForText("kelv: the terminal is " + size + "; Morvane II needs at least 80x25"))
+            << session.capture().all();
+        session.tmux("resize-window -t kelv -x 80 -y 25");
+        ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) { return screenDifferences(s, before).empty(); }))
+            << screenDifferences(session.capture(), before);
+    }
 }
 
 }  // namespace
