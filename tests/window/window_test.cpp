@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +169,36 @@ protected:
         ADD_FAILURE() << "the window (" << picture.width << "x" << picture.height << ") shows:\n"
                       << text << "its errors: " << program->readFile("stderr.txt");
         return false;
+    }
+
+    // Waits until some row of the window holds the text.
+    bool waitForTextAnywhere(const std::string& text) {
+        return waitForScreen([&](const WindowPicture& p) { return screenRows(p).find(text) != std::string::npos; });
+    }
+
+    // The window's rows as text, one line each.
+    std::string screenRows(const WindowPicture& picture) const {
+        std::string text;
+        for (int row = 1; row <= 25; row++) text += oracle.textAt(picture, 1, row, 80) + "\n";
+        return text;
+    }
+
+    // The program in a game folder at its menu, with this script as the
+    // command interpreter that runs the game.
+    void startToMenuWithGame(const std::string& script, const std::vector<std::string>& environment = {}) {
+        program->gameFolder();
+        program->writeFile("game.sh", script);
+        chmod((program->dir + "/game.sh").c_str(), 0755);
+        std::vector<std::string> settings = {"COMSPEC=" + program->dir + "/game.sh"};
+        settings.insert(settings.end(), environment.begin(), environment.end());
+        startWindow(settings);
+        ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    }
+
+    // The same, without reporting a failure: false after the seconds allowed.
+    bool waitForTextAnywhereQuietly(const std::string& text, int seconds) {
+        return program->waitFor(
+            [&](const WindowPicture& p) { return screenRows(p).find(text) != std::string::npos; }, seconds);
     }
 
     bool waitForText(int column, int row, const std::string& text) {
@@ -450,8 +482,8 @@ TEST_F(LargeDesktop, LaunchShowsItsLinesAndStaysResponsive) {
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
 }
 
-// Closed while the game runs, the window goes at once; the program ends
-// when the game has, as the normal end does.
+// Closed while the game runs, the window stays and says that the program
+// ends when the game does; it then ends as the normal end does.
 TEST_F(RealWindow, ClosedDuringAGameEndsAfterIt) {
     startToMenuWithAWaitingGame();
     program->keys("F9 F1");
@@ -460,13 +492,71 @@ TEST_F(RealWindow, ClosedDuringAGameEndsAfterIt) {
     EXPECT_EQ(savedForGame.size(), 20u);
 
     program->closeWindow();
-    EXPECT_TRUE(program->waitForUnmapped());
+    EXPECT_TRUE(waitForTextAnywhere("Morvane II ends when the game does."));
     EXPECT_FALSE(program->waitForExit(1));
     program->writeFile("go", "\n");
     ASSERT_TRUE(program->waitForExit());
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
     EXPECT_EQ(program->readFile("kelv.dat"), savedForGame);
     EXPECT_FALSE(program->fileExists("~kelv~.bat"));
+}
+
+// The game's console is the window: what it writes is shown as DOS text
+// (tabs, carriage returns, line ends and scrolling; escape sequences left
+// out; UTF-8 where it is, else code page 437), what is typed in the window
+// meanwhile is its input, with the line edited and echoed.
+TEST_F(LargeDesktop, GameOutputIsShownAndKeysReachIt) {
+    startToMenuWithGame(
+        "#!/bin/sh\n"
+        "i=1; while [ $i -le 30 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+        "printf 'tab\\there\\n'\n"
+        "printf 'wrong\\rright\\n'\n"
+        "printf 'plain \\033[1;31mred\\033[0m \\033]0;title\\007caf\\303\\251 \\351t\\351\\n' >&2\n"
+        "printf 'Type a word: '\n"
+        "read word\n"
+        "echo \"the game read: $word\"\n");
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("Type a word: "));
+    program->type("doomx");
+    program->keys("BackSpace Return");
+    ASSERT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
+    std::string rows = screenRows(program->capture());
+    for (const char* shown : {"line 30 ", "tab     here ", "right ", "plain red caf\u00e9 \u0398t\u0398 ",
+                              "Type a word: doom ", "the game read: doom "})
+        EXPECT_NE(rows.find(std::string("\n") + shown), std::string::npos) << shown << " is not a row of:\n" << rows;
+    // Scrolled out at the top.
+    EXPECT_EQ(rows.find("Saving configuration"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("line 1 "), std::string::npos) << rows;
+    program->keys("Escape");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
+// The demo's interpreter waits for ENTER on its terminal: a key in the
+// window answers it.
+TEST_F(RealWindow, DemoPromptAnsweredInTheWindow) {
+    program->gameFolder();
+    startWindow({"COMSPEC=" + std::string(KELV_BUILD_DIR) + "/demo-interpreter"});
+    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("Press ENTER to return to the menu..."));
+    EXPECT_FALSE(waitForTextAnywhereQuietly("ESC for DOS", 1));
+    program->keys("Return");
+    ASSERT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
+    program->keys("Escape");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
+// The command interpreter's own lines show in the window: a native engine
+// that is not there is named.
+TEST_F(RealWindow, EngineThatCannotStartIsNamedInTheWindow) {
+    program->gameFolder();
+    startWindow({"KELV_ENGINE=/no/such/engine"});
+    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    program->keys("F1");
+    EXPECT_TRUE(waitForTextAnywhere("no engine at /no/such/engine"));
+    EXPECT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
 }
 
 // Started from a desktop (no terminal, a display), the program opens its
@@ -502,10 +592,28 @@ TEST(WindowStart, RefusalsAreOneLine) {
         std::vector<std::string> environment;  // "@" stands for the game folder
         std::string line;                      // the start of the one line
         bool alone = false;                    // kelv copied into the folder, without its tools
+        std::function<void(const std::string& folder)> make = nullptr;  // files the case needs
     } cases[] = {
         {"missingFont", {"KELV_FONT=@/none.psf.gz"},
          "kelv: cannot use the console font @/none.psf.gz: No such file or directory\n"},
         {"notAFont", {"KELV_FONT=@/doom2.wad"}, "kelv: cannot use the console font @/doom2.wad: not a PSF font\n"},
+        // A file named by a setting is read only when it is a regular file,
+        // and only so far: nothing hangs, nothing grows without end.
+        {"fontDevice", {"KELV_FONT=/dev/zero"}, "kelv: KELV_FONT=/dev/zero is a device, not a regular file\n"},
+        {"fontFifo", {"KELV_FONT=@/font.fifo"}, "kelv: KELV_FONT=@/font.fifo is a FIFO, not a regular file\n", false,
+         [](const std::string& folder) { mkfifo((folder + "/font.fifo").c_str(), 0600); }},
+        {"fontFolder", {"KELV_FONT=@"}, "kelv: KELV_FONT=@ is a directory\n"},
+        {"fontGzipBomb", {"KELV_FONT=@/bomb.psf.gz"},
+         "kelv: cannot use the console font @/bomb.psf.gz: it unpacks to more than 4194304 bytes, more than any font\n", false,
+         [](const std::string& folder) {
+             gzFile bomb = gzopen((folder + "/bomb.psf.gz").c_str(), "wb9");
+             const std::string zeros(1 << 20, '\0');
+             for (int i = 0; i < 64; ++i) gzwrite(bomb, zeros.data(), static_cast<unsigned>(zeros.size()));
+             gzclose(bomb);
+         }},
+        {"speakerWavFifo", {"KELV_SPEAKER_WAV=@/sound.fifo"},
+         "kelv: KELV_SPEAKER_WAV=@/sound.fifo is a FIFO, not a regular file\n", false,
+         [](const std::string& folder) { mkfifo((folder + "/sound.fifo").c_str(), 0600); }},
         {"displayUnset", {"DISPLAY="},
          "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
         {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
@@ -516,6 +624,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
     for (const Case& c : cases) {
         WindowProgram program(server);
         program.gameFolder();
+        if (c.make) c.make(program.dir);
         auto inFolder = [&](std::string text) {
             for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, program.dir);
             return text;
