@@ -125,7 +125,7 @@ void carry(Relay* relay) {
             local = -1;
         }
     }
-    if (!relay->pending.empty() && !sendAll(local, relay->pending.data(), relay->pending.size())) {
+    if (!relay->pending.empty() && !sendAll(local, relay->stopPipe[0], relay->pending.data(), relay->pending.size())) {
         shutdown(relay->remote, SHUT_RDWR);
         close(local);
         return;
