@@ -11,7 +11,8 @@
 // driver IPXSETUP gets DOSBox's IPX network instead.
 //
 // Settings (environment): KELV_ENGINE, KELV_DOSBOX, KELV_DOSBOX_CONF,
-// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_BRIDGE_VERBOSE (see the README);
+// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_ROUTER, KELV_BRIDGE_VERBOSE (see the
+// README);
 // SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include "tools/bridge/response.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
+#include "tools/router/waitingside.h"
 
 namespace {
 
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
     const NetworkSettings network =
         readNetworkSettings(std::getenv("KELV_PORT"), std::getenv("KELV_LINK"), std::getenv("KELV_LINK_WAIT"));
     if (!network.valid) return fail(network.error);
+    const RouterSetting router = readRouterSetting(std::getenv("KELV_ROUTER"));
+    if (!router.valid) return fail("bridge: " + router.problem);
 
     std::string extraConf;
     const char* extraConfPath = std::getenv("KELV_DOSBOX_CONF");
@@ -127,6 +131,10 @@ int main(int argc, char** argv) {
     setup.line = call.line;
 
     Relay relay;
+    // The side that waits for the call: DOSBox's modem and null modem take
+    // it over TCP, its IPX server over UDP.
+    bool waits = false;
+    Transport waitsOn = Transport::tcp;
     // A file of the game folder by its DOS name, as DOS would find it.
     const auto readDosFile = [&](const std::string& name) { return readFolderFile(here, name); };
     const DriverRun driver = findDriverRun(call.line, readDosFile);
@@ -134,12 +142,15 @@ int main(int argc, char** argv) {
         setup.ipxCommand = network.linked
                                ? "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort)
                                : "ipxnet startserver " + std::to_string(network.port);
+        waits = !network.linked;
+        waitsOn = Transport::udp;
     } else if (driver.found) {
         const std::string response = readDosFile(driver.responseFile).value_or("");
         const TwoPlayerSetup twoPlayer = readTwoPlayerSetup(response);
         const std::string serial = "serial" + std::to_string(twoPlayer.comPort) + "=";
         if (twoPlayer.mode == LinkMode::answer) {
             setup.serialLine = serial + "modem listenport:" + std::to_string(network.port);
+            waits = true;
         } else if (twoPlayer.mode == LinkMode::dial) {
             // The dialling side listens nowhere, so two players can share one
             // machine (DOSBox's modem would listen on port 23).
@@ -179,7 +190,14 @@ int main(int argc, char** argv) {
             setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(relay.localPort);
         } else {
             setup.serialLine = serial + "nullmodem port:" + std::to_string(network.port);
+            waits = true;
         }
+    }
+
+    RouterLease routerLease;
+    if (waits) {
+        if (!portIsFree(waitsOn, network.port)) return fail(portInUseLine(waitsOn, network.port));
+        std::fprintf(stderr, "%s", openWaitingSide(routerLease, waitsOn, network.port, router.ask).c_str());
     }
 
     // The bridge's defaults, the user's configuration without its

@@ -28,11 +28,15 @@
 #include "tools/engine/gamecommand.h"
 #include "tools/engine/parameters.h"
 #include "tools/engine/savefolder.h"
+#include "tools/engine/serverprobe.h"
+#include "tools/router/waitingside.h"
 
 namespace {
 
 constexpr int statusProblem = 1;
 constexpr int statusNoEngine = 127;
+// How long a dial waits for the other side's server to answer.
+constexpr int dialSeconds = 10;
 
 int say(const std::string& line, int status) {
     std::fprintf(stderr, "kelv-engine: %s\n", line.c_str());
@@ -46,6 +50,12 @@ bool chosenPort(std::string& port) {
     if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
     long number = std::strtol(port.c_str(), nullptr, 10);
     return number >= 1 && number <= 65535;
+}
+
+// A line for the player, in the player's words.
+int tell(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return statusProblem;
 }
 
 }  // namespace
@@ -77,7 +87,12 @@ int main(int argc, char** argv) {
     if (iwad.empty())
         return say("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", statusProblem);
 
+    const RouterSetting router = readRouterSetting(std::getenv("KELV_ROUTER"));
+    if (!router.valid) return say(router.problem, statusProblem);
+
     std::vector<std::string> arguments;
+    // The waiting side's router mapping, held while the engine runs.
+    RouterLease routerLease;
     if (!command.responseFile.empty()) {
         const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
         if (!text) return say("there is no " + command.responseFile + " in this folder", statusProblem);
@@ -87,6 +102,18 @@ int main(int argc, char** argv) {
         if (parameters.usesPort && !portValid)
             return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);
         arguments = parameters.arguments;
+        if (parameters.serves) {
+            const auto portNumber = static_cast<unsigned>(std::stoul(port));
+            if (!portIsFree(Transport::udp, portNumber)) return tell(portInUseLine(Transport::udp, portNumber));
+            std::fprintf(stderr, "%s", openWaitingSide(routerLease, Transport::udp, portNumber, router.ask).c_str());
+        }
+        if (!parameters.dialled.empty()) {
+            std::fprintf(stderr, "Calling %s...\n", parameters.dialled.c_str());
+            const ServerProbe probe = probeServer(parameters.dialled, dialSeconds);
+            if (probe.answer != ProbeAnswer::answered)
+                return tell(probeFailureLine(probe, parameters.dialled, dialSeconds));
+            arguments[parameters.connectAt] = probe.address;
+        }
     } else if (command.kind == LaunchKind::driver) {
         return say("the two-player driver was given no response file", statusProblem);
     }
