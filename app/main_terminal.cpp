@@ -1,18 +1,20 @@
 // The real program: the system on the terminal backend, or in a window of
 // its own (KELV_DISPLAY), in the current directory, with the host's
-// environment.
+// environment. The window is a program of its own (kelv-window, among the
+// tools), which this one becomes when the window is chosen: the terminal
+// program does not load SDL and its libraries.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/boot.h"
-#include "platform/displaychoice.h"
+#include "platform/host/displaychoice.h"
+#include "platform/host/programdir.h"
 #include "platform/terminal/terminalbackend.h"
-#ifdef KELV_HAVE_WINDOW
-#include "platform/window/windowbackend.h"
-#endif
 
 int main(int argc, char** argv) {
     DisplayChoice choice = chooseDisplay(std::getenv("KELV_DISPLAY"), haveTerminal(), std::getenv("DISPLAY"),
@@ -21,16 +23,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", choice.error.c_str());
         return 1;
     }
-    Backend* machine = &terminalBackend();
     if (choice.kind == DisplayKind::window) {
-#ifdef KELV_HAVE_WINDOW
-        machine = &windowBackend();
-#else
-        std::fprintf(stderr, "kelv: this kelv was built without its window (SDL2 was missing)\n");
+        std::string window = toolPath("kelv-window");
+        argv[0] = window.data();
+        execv(window.c_str(), argv);
+        std::fprintf(stderr, "kelv: cannot open a window: %s: %s\n", window.c_str(), std::strerror(errno));
         return 1;
-#endif
     }
     char directory[4096];
     std::string here = getcwd(directory, sizeof directory) ? directory : ".";
-    return bootProgram(*machine, {here, true, {argv + 1, argv + argc}});
+    return bootProgram(terminalBackend(), {here, true, {argv + 1, argv + argc}});
 }

@@ -1,16 +1,17 @@
 #include "launch/response.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "launch/launch.h"
 #include "launch/random.h"
 #include "platform/clock.h"
 #include "platform/dosfiles.h"
 #include "platform/shortnames.h"
 #include "platform/stdout.h"
+#include "records/selections.h"
+#include "records/settings.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ bool currentName(const WadEntry& wad, const std::vector<ShortName>& files, std::
 }
 
 void writeTaggedFiles(DosFile* file) {
-    const std::vector<ShortName> files = dosShortNames(dosDirectory());
+    const std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(dosDirectory());
+    const std::vector<ShortName>& files = names->files;
     dosPuts(file, "-FILE ");
     std::string name;
     for (int i = 0; i < wadCount && i < wadListSize; ++i)

@@ -1,8 +1,8 @@
 #include "platform/dosfiles.h"
+#include "platform/host/replacefile.h"
 
 #include "platform/shortnames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct DosFile {
@@ -21,8 +23,7 @@ struct DosFile {
     bool ended;
     bool writing;
     bool failed;              // a write did not take every byte
-    std::string replacement;  // of dosCreateReplacing: the new file beside...
-    std::string replaced;     // ...and the file it is to replace
+    ReplacingFile* replacing;  // of dosCreateReplacing: the new file that takes the old one's place
 };
 
 static std::string directory = ".";
@@ -31,10 +32,10 @@ static int openFiles = 0;
 void dosSetDirectory(const std::string& path) { directory = path; }
 const std::string& dosDirectory() { return directory; }
 
-static bool sameNameIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
+static std::string upperCase(const char* name) {
+    std::string upper = name;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
 }
 
 // A DOS name names a file of the current directory only: no separators and
@@ -49,27 +50,51 @@ static bool isPlainName(const char* name) {
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
-std::string dosHostPath(const char* name) {
+// What the operations look up in the directory's names, made once for
+// each table of them.
+struct DirectoryIndex {
+    std::shared_ptr<const DirectoryNames> names;
+    std::unordered_map<std::string, std::size_t> fileByDosName;    // the first file listed under it
+    std::unordered_map<std::string, std::size_t> entryByUpperName;  // the first entry listed under it
+    std::vector<std::size_t> foundFiles;  // those find-first reports, by name
+};
+
+static const DirectoryIndex& directoryIndex(const std::string& folder) {
+    static DirectoryIndex index;
+    std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(folder);
+    if (names == index.names) return index;
+    index = DirectoryIndex{names, {}, {}, {}};
+    const std::vector<ShortName>& files = names->files;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        index.fileByDosName.try_emplace(files[i].dosName, i);
+        if (dosIsValidName(files[i].dosName)) index.foundFiles.push_back(i);
+    }
+    for (std::size_t i = 0; i < names->entries.size(); ++i)
+        index.entryByUpperName.try_emplace(upperCase(names->entries[i].c_str()), i);
+    // A name DOSBox gives twice opens the first file listed under it.
+    auto byName = [&files](std::size_t a, std::size_t b) { return files[a].dosName < files[b].dosName; };
+    std::stable_sort(index.foundFiles.begin(), index.foundFiles.end(), byName);
+    auto sameName = [&files](std::size_t a, std::size_t b) { return files[a].dosName == files[b].dosName; };
+    index.foundFiles.erase(std::unique(index.foundFiles.begin(), index.foundFiles.end(), sameName),
+                           index.foundFiles.end());
+    return index;
+}
+
+std::string dosHostPath(const char* name) { return dosHostPathIn(directory, name); }
+
+std::string dosHostPathIn(const std::string& folder, const char* name) {
     // The file DOSBox would open under this name: its own alias of a long
     // or clashing host name, or the file whose name matches in upper case.
-    std::string dosName = name;
-    for (auto& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const ShortName& file : dosShortNames(directory))
-        if (file.dosName == dosName) return directory + "/" + file.hostName;
-    std::string exact = directory + "/" + name;
+    const DirectoryIndex& index = directoryIndex(folder);
+    const std::string dosName = upperCase(name);
+    if (auto file = index.fileByDosName.find(dosName); file != index.fileByDosName.end())
+        return folder + "/" + index.names->files[file->second].hostName;
+    std::string exact = folder + "/" + name;
     struct stat info;
     if (stat(exact.c_str(), &info) == 0) return exact;
-    std::string found;
-    if (DIR* dir = opendir(directory.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (sameNameIgnoringCase(entry->d_name, name)) {
-                found = directory + "/" + entry->d_name;
-                break;
-            }
-        }
-        closedir(dir);
-    }
-    return found.empty() ? exact : found;
+    if (auto entry = index.entryByUpperName.find(dosName); entry != index.entryByUpperName.end())
+        return folder + "/" + index.names->entries[entry->second];
+    return exact;
 }
 
 DosFile* dosOpen(const char* name, const char* mode) {
@@ -83,47 +108,34 @@ DosFile* dosOpen(const char* name, const char* mode) {
     FILE* stream = std::fopen(path.c_str(), writing ? "wb" : "rb");
     if (!stream) return nullptr;
     ++openFiles;
-    return new DosFile{stream, text, false, writing, false, {}, {}};
-}
-
-// The permissions a file made by fopen would get.
-static mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return new DosFile{stream, text, false, writing, false, nullptr};
 }
 
 DosFile* dosCreateReplacing(const char* name, const char* mode) {
     if (!isPlainName(name) || !mode || mode[0] != 'w') return nullptr;
-    std::string path = dosHostPath(name);
+    const std::string path = dosHostPath(name);
+    // A read-only file stays as it is; a link is replaced itself, so no
+    // file of the folder can lead a write outside it.
     struct stat info;
-    mode_t permissions = newFileMode();
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        // A link stays a link: the file it names is the one replaced.
-        char target[PATH_MAX];
-        if (realpath(path.c_str(), target)) path = target;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), W_OK) != 0) return nullptr;
+    auto* replacing = new ReplacingFile;
+    std::string problem;
+    if (!replacingOpen(*replacing, path, problem)) {
+        delete replacing;
+        return nullptr;
     }
-    if (stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode) || access(path.c_str(), W_OK) != 0) return nullptr;
-        permissions = info.st_mode & 07777;
-    }
-    // A leading dot makes the name one that no DOS program can use, and the
-    // exclusive creation one that no existing file has.
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "/." + base + ".XXXXXX";
-    int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) return nullptr;
-    FILE* stream = fdopen(descriptor, "wb");
-    if (!stream || fchmod(descriptor, permissions) != 0) {
-        if (stream) std::fclose(stream);
-        else close(descriptor);
-        unlink(pattern.c_str());
+    // The stream has a descriptor of its own: the replacement's stays open
+    // until it takes its place.
+    const int own = dup(replacing->fd);
+    FILE* stream = own >= 0 ? fdopen(own, "wb") : nullptr;
+    if (!stream) {
+        if (own >= 0) close(own);
+        replacingAbandon(*replacing);
+        delete replacing;
         return nullptr;
     }
     ++openFiles;
-    return new DosFile{stream, std::strchr(mode, 'b') == nullptr, false, true, false, pattern, path};
+    return new DosFile{stream, std::strchr(mode, 'b') == nullptr, false, true, false, replacing};
 }
 
 // One character in text mode: CR is dropped and Ctrl-Z ends the file.
@@ -215,12 +227,14 @@ bool dosClose(DosFile* file) {
     bool whole = !file->failed;
     // Buffered bytes meet a full disk only here.
     if (file->writing && std::fflush(file->stream) != 0) whole = false;
-    // The new file must be on the disk before it takes the old one's name.
-    if (!file->replacement.empty() && whole && fsync(fileno(file->stream)) != 0) whole = false;
     if (std::fclose(file->stream) != 0) whole = false;
-    if (!file->replacement.empty()) {
-        if (whole && std::rename(file->replacement.c_str(), file->replaced.c_str()) != 0) whole = false;
-        if (!whole) unlink(file->replacement.c_str());
+    if (file->replacing) {
+        std::string problem;
+        if (whole)
+            whole = replacingCommit(*file->replacing, problem);
+        else
+            replacingAbandon(*file->replacing);
+        delete file->replacing;
     }
     --openFiles;
     delete file;
@@ -262,15 +276,12 @@ static bool wildcardMatch(const char* pattern, const char* name) {
 }
 
 static std::vector<ShortName> findMatches(const std::string& pattern) {
+    const DirectoryIndex& index = directoryIndex(directory);
     std::vector<ShortName> files;
-    for (const ShortName& file : dosShortNames(directory))
-        if (dosIsValidName(file.dosName) && wildcardMatch(pattern.c_str(), file.dosName.c_str()))
-            files.push_back(file);
-    // A name DOSBox gives twice opens the first file listed under it.
-    auto byName = [](const ShortName& a, const ShortName& b) { return a.dosName < b.dosName; };
-    std::stable_sort(files.begin(), files.end(), byName);
-    auto sameName = [](const ShortName& a, const ShortName& b) { return a.dosName == b.dosName; };
-    files.erase(std::unique(files.begin(), files.end(), sameName), files.end());
+    for (std::size_t i : index.foundFiles) {
+        const ShortName& file = index.names->files[i];
+        if (wildcardMatch(pattern.c_str(), file.dosName.c_str())) files.push_back(file);
+    }
     return files;
 }
 

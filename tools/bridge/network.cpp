@@ -43,20 +43,20 @@ NetworkSettings invalid(const std::string& error) {
 NetworkSettings readNetworkSettings(const char* port, const char* link, const char* wait) {
     NetworkSettings settings;
     if (port != nullptr && *port != '\0' && !readPort(port, &settings.port))
-        return invalid(std::string("bridge: KELV_PORT=") + port + " is not a port number (1-65535)");
+        return invalid(std::string("KELV_PORT=") + port + " is not a port number (1-65535)");
     if (link != nullptr && *link != '\0') {
         const std::string text = link;
         const std::size_t colon = text.rfind(':');
         if (colon == std::string::npos || !isHostName(text.substr(0, colon)) ||
             !readPort(text.substr(colon + 1), &settings.linkPort))
-            return invalid("bridge: KELV_LINK=" + text + " is not host:port (a host name or address, a port 1-65535)");
+            return invalid("KELV_LINK=" + text + " is not host:port (a host name or address, a port 1-65535)");
         settings.linked = true;
         settings.linkHost = text.substr(0, colon);
     }
     if (wait != nullptr && *wait != '\0') {
         unsigned long seconds = 0;
         if (!readNumber(wait, 3600, &seconds))
-            return invalid(std::string("bridge: KELV_LINK_WAIT=") + wait + " is not a number of seconds (0-3600)");
+            return invalid(std::string("KELV_LINK_WAIT=") + wait + " is not a number of seconds (0-3600)");
         settings.waitSeconds = static_cast<int>(seconds);
     }
     return settings;

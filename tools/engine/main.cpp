@@ -25,23 +25,19 @@
 #include "tools/dosline/interpretercall.h"
 #include "tools/engine/enginepath.h"
 #include "tools/engine/enginerun.h"
+#include "tools/engine/folderwords.h"
 #include "tools/engine/gamecommand.h"
 #include "tools/engine/parameters.h"
 #include "tools/engine/savefolder.h"
 #include "tools/engine/serverprobe.h"
 #include "tools/router/waitingside.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/reporter.h"
 
 namespace {
 
-constexpr int statusProblem = 1;
-constexpr int statusNoEngine = 127;
 // How long a dial waits for the other side's server to answer.
 constexpr int dialSeconds = 10;
-
-int say(const std::string& line, int status) {
-    std::fprintf(stderr, "kelv-engine: %s\n", line.c_str());
-    return status;
-}
 
 // KELV_PORT, the port a two-player game waits on and is called on.
 bool chosenPort(std::string& port) {
@@ -52,32 +48,27 @@ bool chosenPort(std::string& port) {
     return number >= 1 && number <= 65535;
 }
 
-// A line for the player, in the player's words.
-int tell(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return statusProblem;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    reporterName("kelv-engine");
     const InterpreterCall call = readInterpreterCall(std::vector<std::string>(argv + 1, argv + argc), "kelv-engine");
     if (!call.valid) {
         std::fprintf(stderr, "%s\n", call.message.c_str());
         return call.status;
     }
-    if (runsNothing(call.line)) return 0;
+    if (runsNothing(call.line)) return exitOk;
 
     char here[PATH_MAX];
     if (!getcwd(here, sizeof here))
-        return say(std::string("the current folder cannot be read: ") + std::strerror(errno), statusProblem);
+        return fail(std::string("the current folder cannot be read: ") + std::strerror(errno), exitProblem);
     const std::string folder = here;
 
     EngineChoice engine = chooseEngine(std::getenv("KELV_ENGINE"), std::getenv("PATH"));
-    if (!engine.problem.empty()) return say(engine.problem, statusNoEngine);
+    if (!engine.problem.empty()) return fail(engine.problem, exitNotFound);
 
     CommandReading reading = readInterpreterLine(call.line, folder);
-    if (!reading.problem.empty()) return say(reading.problem, statusProblem);
+    if (!reading.problem.empty()) return fail(reading.problem, exitProblem);
     const LaunchCommand& command = reading.command;
 
     std::string port;
@@ -85,43 +76,56 @@ int main(int argc, char** argv) {
 
     std::string iwad = folderFileNamed(folder, "doom2.wad");
     if (iwad.empty())
-        return say("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", statusProblem);
+        return fail("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", exitProblem);
 
     const RouterSetting router = readRouterSetting(std::getenv("KELV_ROUTER"));
-    if (!router.valid) return say(router.problem, statusProblem);
+    if (!router.valid) return fail(router.problem, exitProblem);
 
-    std::vector<std::string> arguments;
-    // The waiting side's router mapping, held while the engine runs.
-    RouterLease routerLease;
+    std::vector<std::string> arguments, folderWords;
+    bool serves = false;
+    std::size_t connectAt = 0;
+    std::string dialled;
     if (!command.responseFile.empty()) {
         const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
-        if (!text) return say("there is no " + command.responseFile + " in this folder", statusProblem);
+        if (!text) return fail("there is no " + command.responseFile + " in this folder", exitProblem);
         auto diskName = [&](const std::string& dosName) { return folderFileNamed(folder, dosName); };
         EngineParameters parameters = engineParameters(*text, command.kind, port, diskName);
-        if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
+        if (!parameters.problem.empty()) return fail(parameters.problem, exitProblem);
         if (parameters.usesPort && !portValid)
-            return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);
+            return fail("KELV_PORT=" + port + " is not a port number (1 to 65535)", exitProblem);
         arguments = parameters.arguments;
-        if (parameters.serves) {
-            const auto portNumber = static_cast<unsigned>(std::stoul(port));
-            if (!portIsFree(Transport::udp, portNumber)) return tell(portInUseLine(Transport::udp, portNumber));
-            std::fprintf(stderr, "%s", openWaitingSide(routerLease, Transport::udp, portNumber, router.ask).c_str());
-        }
-        if (!parameters.dialled.empty()) {
-            std::fprintf(stderr, "Calling %s...\n", parameters.dialled.c_str());
-            const ServerProbe probe = probeServer(parameters.dialled, dialSeconds);
-            if (probe.answer != ProbeAnswer::answered)
-                return tell(probeFailureLine(probe, parameters.dialled, dialSeconds));
-            arguments[parameters.connectAt] = probe.address;
-        }
+        folderWords = parameters.folderWords;
+        serves = parameters.serves;
+        connectAt = parameters.connectAt;
+        dialled = parameters.dialled;
     } else if (command.kind == LaunchKind::driver) {
-        return say("the two-player driver was given no response file", statusProblem);
+        return fail("the two-player driver was given no response file", exitProblem);
     }
-    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+    // The line's own words follow the response file's, as the engine reads
+    // a response file's words in its place.
+    folderWords.insert(folderWords.end(), command.arguments.begin(), command.arguments.end());
+    if (std::string problem = folderWordsProblem(folderWords); !problem.empty()) return fail(problem, exitProblem);
+    arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
+
+    // The waiting side's port on the router, held while the engine runs.
+    RouterLease routerLease;
+    if (serves) {
+        const auto portNumber = static_cast<unsigned>(std::stoul(port));
+        if (!portIsFree(Transport::udp, portNumber))
+            return tellPlayer(portInUseLine(Transport::udp, portNumber), exitProblem);
+        tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask), exitOk);
+    }
+    if (!dialled.empty()) {
+        tellPlayer("Calling " + dialled + "...", exitOk);
+        const ServerProbe probe = probeServer(dialled, dialSeconds);
+        if (probe.answer != ProbeAnswer::answered)
+            return tellPlayer(probeFailureLine(probe, dialled, dialSeconds), exitProblem);
+        arguments[connectAt] = probe.address;
+    }
 
     SaveFolder saves;
     std::string problem;
-    if (!openSaveFolder(saves, folder, problem)) return say(problem, statusProblem);
+    if (!openSaveFolder(saves, folder, problem)) return fail(problem, exitProblem);
 
     // The engine's own settings come first, so that nothing after them can
     // point it at another IWAD, version or save folder.
@@ -129,10 +133,11 @@ int main(int argc, char** argv) {
     argvOut.insert(argvOut.end(), arguments.begin(), arguments.end());
 
     EngineEnd end = runEngine(argvOut, command.inputFromNul, saves);
-    for (const std::string& failure : copyAllSavesBack(saves)) say(failure, 0);
-    if (saves.keep) say("the games the engine saved are kept in " + saves.path, 0);
+    for (const std::string& note : saves.notes) report(note);
+    for (const std::string& failure : copyAllSavesBack(saves)) report(failure);
+    if (saves.keep) report("the games the engine saved are kept in " + saves.path);
     closeSaveFolder(saves);
-    if (!end.problem.empty()) return say(end.problem, statusNoEngine);
-    if (end.passedOn) return 128 + end.passedOn;
-    return end.status < 0 ? statusProblem : end.status;
+    if (!end.problem.empty()) return fail(end.problem, exitNotFound);
+    if (end.passedOn) return exitBySignal + end.passedOn;
+    return end.status < 0 ? exitProblem : end.status;
 }

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "tools/router/routerlines.h"
 
 RouterSetting readRouterSetting(const char* value) {
@@ -37,6 +39,13 @@ bool portIsFree(Transport transport, unsigned port) {
 std::string portInUseLine(Transport transport, unsigned port) {
     return "Port " + std::to_string(port) + " (" + transportName(transport) +
            ") is in use by another program: close it, or choose another port (KELV_PORT); the game was not started";
+}
+
+int tellPlayer(const std::string& lines, int status) {
+    if (lines.empty()) return status;
+    std::fprintf(stderr, "%s%s", lines.c_str(), lines.back() == '\n' ? "" : "\n");
+    std::fflush(stderr);
+    return status;
 }
 
 std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter) {

@@ -22,6 +22,10 @@ bool portIsFree(Transport transport, unsigned port);
 // The line for a port that another program holds.
 std::string portInUseLine(Transport transport, unsigned port);
 
+// Writes the lines, as they stand, for the player (on the standard error,
+// which the launch screen shows) and gives back the status.
+int tellPlayer(const std::string& lines, int status);
+
 // Asks the router for the port when the setting says so and keeps the
 // mapping in the lease until it is released; returns the lines to show.
 std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter);

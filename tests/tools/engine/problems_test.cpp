@@ -37,6 +37,9 @@ const ProblemCase problemCases[] = {
      "kelv-engine: no doom2.wad here (a link to Freedoom's freedoom2.wad will do)\n"},
     {"PortNotANumber", "~kelv~.bat", "SERSETUP.EXE", "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "70000"}}, false, 1,
      "kelv-engine: KELV_PORT=70000 is not a port number (1 to 65535)\n"},
+    // No port is 0: the engine would take it as "choose one".
+    {"PortZero", "~kelv~.bat", "SERSETUP.EXE", "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "0"}}, false, 1,
+     "kelv-engine: KELV_PORT=0 is not a port number (1 to 65535)\n"},
     {"NoBatchFile", "~kelv~.bat", nullptr, "", {}, false, 1, "kelv-engine: there is no ~kelv~.bat in this folder\n"},
     {"NoResponseFile", "~kelv~.bat", "doom2.exe", nullptr, {}, false, 1,
      "kelv-engine: there is no kelv.drf in this folder\n"},
