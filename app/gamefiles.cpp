@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/selections.h"
 #include "app/startup.h"
 #include "platform/dosfiles.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
+#include "records/selections.h"
 
 // A driver name with a control character (a line break most of all) is no
 // DOS file name: it counts as a file that is not there.

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/boot.h"
-#include "platform/displaychoice.h"
+#include "platform/host/displaychoice.h"
 #include "platform/host/programdir.h"
 #include "platform/terminal/terminalbackend.h"
 

@@ -1,10 +1,5 @@
 // The program's entry, its main flow and its exit handler.
 #pragma once
-#include <cstdint>
-
-extern char netDriverName[13];
-extern uint8_t savedScreen[25 * 80 * 2];
-extern int16_t savedCursorRow;
 
 // The whole program: start-up, main loop, normal end. It leaves through
 // exitProgram (platform/process.h).

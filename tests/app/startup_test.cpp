@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/palette.h"
-#include "app/selections.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "platform/dac.h"
 #include "platform/heap.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/support/machine.h"
+#include "ui/palette.h"
 
 static const std::string usage =
     "\nUsage:\n"
