@@ -326,7 +326,7 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
     waiting.keys(std::string("t ") + c.keys + " F2");
     // It waits for the call before its engine starts.
     auto waitsForTheCall = [&](const PaneScreen&) {
-        return contains(terminalHistory(waiting), "Waiting for the call on port " + std::to_string(c.port) + "...");
+        return contains(terminalHistory(waiting), "Waiting for a call on port " + std::to_string(c.port));
     };
     ASSERT_TRUE(waiting.waitFor(waitsForTheCall, deadline.secondsLeft())) << terminalHistory(waiting);
     // Two players, cooperative, skill 1, dialling the phone list's entry.

@@ -601,7 +601,7 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         std::vector<std::string> listenerSays, linkedSays;
     } cases[] = {
         {"the same game plays", game, 0,
-         {"Waiting for the call on port 2342...", "Your game: deathmatch, Ultra-violence, MAP07, timer 5 min"},
+         {"Your game: deathmatch, Ultra-violence, MAP07, timer 5 min"},
          {"Your game: deathmatch, Ultra-violence, MAP07, timer 5 min"}},
         {"a PWAD on one side asks, and no key to answer hangs up both", std::string(game) + "-FILE A.WAD \r\n", 1,
          {"Different WADs: yours none, your friend's A.WAD.", askLine},

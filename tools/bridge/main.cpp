@@ -222,8 +222,6 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
             const int listener = listenOn(network.port);
             if (listener < 0)
                 return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
-            std::printf("Waiting for the call on port %s...\n", port.c_str());
-            std::fflush(stdout);
             const int remote = acceptCaller(listener);
             close(listener);
             if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);

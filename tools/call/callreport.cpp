@@ -175,9 +175,11 @@ CallReport compareGames(const GameDescription& mine, const GameDescription& thei
                         ", your friend's " + (theirs.turbo ? std::to_string(theirs.turbo) + "%" : "off") +
                         "): each side moves at its own.");
 
-    if (!mine.iwad.found || !theirs.iwad.found)
-        outOfStep(std::string("No DOOM2.WAD on ") + (!mine.iwad.found ? "your side." : "your friend's side."));
-    else if (!sameFile(mine.iwad, theirs.iwad))
+    // Neither side having one is no difference between them.
+    if (!mine.iwad.found || !theirs.iwad.found) {
+        if (mine.iwad.found != theirs.iwad.found)
+            outOfStep(std::string("No DOOM2.WAD on ") + (!mine.iwad.found ? "your side." : "your friend's side."));
+    } else if (!sameFile(mine.iwad, theirs.iwad))
         outOfStep("Different IWAD: your DOOM2.WAD is not your friend's (" + std::to_string(mine.iwad.size) +
                   " against " + std::to_string(theirs.iwad.size) + " bytes).");
 

@@ -82,8 +82,6 @@ bool callBeforeEngine(const std::vector<std::string>& arguments, const std::stri
         sayUnchecked();
         return true;
     }
-    std::printf("Waiting for the call on port %u...\n", port);
-    std::fflush(stdout);
     pollfd waiting[2] = {{caller, POLLIN, 0}, {packets, POLLIN, 0}};
     while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
     }

@@ -59,7 +59,6 @@ TEST(EngineCall, TwoProgramsMeetBeforeTheirEnginesStart) {
 
         EXPECT_EQ(waitRun.status, c.status) << waitRun.out << waitRun.err;
         EXPECT_EQ(dialRun.status, c.status) << dialRun.out << dialRun.err;
-        EXPECT_TRUE(says(waitRun, "Waiting for the call on port 2342...")) << waitRun.out;
         EXPECT_TRUE(says(dialRun, "Your friend's game: deathmatch, Ultra-violence, MAP07")) << dialRun.out;
         EXPECT_TRUE(says(waitRun, "Your game: deathmatch, Ultra-violence, MAP07")) << waitRun.out;
         EXPECT_NE(dialRun.out.find("\nLink: "), std::string::npos) << dialRun.out;
@@ -70,11 +69,28 @@ TEST(EngineCall, TwoProgramsMeetBeforeTheirEnginesStart) {
 
 TEST(EngineCall, AnEngineThatIsNotThisProgramsIsPlayedUnchecked) {
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
-    // Dialling a bare server: nothing answers on TCP.
+    // Dialling a bare server: nothing answers on TCP, and the server
+    // answers the engine's status query on UDP.
     EngineFixture dials;
     dials.put("doom2.wad", iwadWithAllLevels());
     dials.launch("SERSETUP.EXE", dialling);
+    const int server = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(2342);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    std::thread bareServer([server] {
+        unsigned char query[64];
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        if (recvfrom(server, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &size) < 2) return;
+        const unsigned char answer[2] = {0, 14};
+        sendto(server, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), size);
+    });
     ToolRun run = dials.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+    bareServer.join();
+    close(server);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(unchecked, 0), 0u) << run.out;
     EXPECT_TRUE(dials.engineStarted());
@@ -101,6 +117,6 @@ TEST(EngineCall, AnEngineThatIsNotThisProgramsIsPlayedUnchecked) {
     run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
     engine.join();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind(std::string("Waiting for the call on port 2342...\n") + unchecked, 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind(unchecked, 0), 0u) << run.out;
     EXPECT_TRUE(waits.engineStarted());
 }
