@@ -62,7 +62,8 @@ bool callBeforeEngine(const std::vector<std::string>& arguments, const std::stri
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
         const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
-        const int fd = connectOnceWithin(number.substr(0, colon), port, greetingWaitMs);
+        // Tried again for the same two seconds while nothing listens yet.
+        const int fd = connectWithin(number.substr(0, colon), port, greetingWaitMs / 1000, [] {});
         if (fd < 0) {
             sayUnchecked();
             return true;

@@ -43,27 +43,27 @@ TEST(EngineCall, TwoProgramsMeetBeforeTheirEnginesStart) {
         }
         waits.launch("SERSETUP.EXE", waiting);
         dials.launch("SERSETUP.EXE", std::string(dialling) + c.diallerFiles);
+        // No router to ask here: the waiting side listens at once, and the
+        // dialling side tries for two seconds.
+        const EnvChanges env = {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}};
         ToolRun waitRun;
-        std::thread other([&] { waitRun = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}}); });
-        // A dial before the other side listens finds nobody and plays
-        // unchecked: tried again, a moment later, until it is heard.
-        ToolRun dialRun;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            std::filesystem::remove(dials.record / "args");
-            dialRun = dials.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
-            if (dialRun.out.rfind(unchecked, 0) != 0) break;
-            timespec pause{0, 100 * 1000 * 1000};
-            nanosleep(&pause, nullptr);
-        }
+        std::thread other([&] { waitRun = waits.run("~kelv~.bat", env); });
+        const ToolRun dialRun = dials.run("~kelv~.bat", env);
         other.join();
 
         EXPECT_EQ(waitRun.status, c.status) << waitRun.out << waitRun.err;
-        EXPECT_EQ(dialRun.status, c.status) << dialRun.out << dialRun.err;
+        // Agreed, the dialling side goes on to ask the server for its status,
+        // which the stand-in engine does not answer; the real engines' game
+        // is played in tests/terminal/e2e_native_test.cpp.
+        EXPECT_EQ(dialRun.err.find("Calling 127.0.0.1:2342...") != std::string::npos, c.status == 0) << dialRun.err;
+        if (c.status != 0) {
+            EXPECT_EQ(dialRun.status, c.status) << dialRun.out << dialRun.err;
+        }
         EXPECT_TRUE(says(dialRun, "Your friend's game: deathmatch, Ultra-violence, MAP07")) << dialRun.out;
         EXPECT_TRUE(says(waitRun, "Your game: deathmatch, Ultra-violence, MAP07")) << waitRun.out;
         EXPECT_NE(dialRun.out.find("\nLink: "), std::string::npos) << dialRun.out;
         EXPECT_EQ(waits.engineStarted(), c.status == 0);
-        EXPECT_EQ(dials.engineStarted(), c.status == 0);
+        EXPECT_FALSE(dials.engineStarted() && c.status != 0);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(EngineCall, AnEngineThatIsNotThisProgramsIsPlayedUnchecked) {
         const unsigned char answer[2] = {0, 14};
         sendto(server, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), size);
     });
-    ToolRun run = dials.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+    ToolRun run = dials.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}});
     bareServer.join();
     close(server);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -114,7 +114,7 @@ TEST(EngineCall, AnEngineThatIsNotThisProgramsIsPlayedUnchecked) {
         }
         close(fd);
     });
-    run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+    run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}});
     engine.join();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(unchecked, 0), 0u) << run.out;
