@@ -35,6 +35,7 @@ libx11-dev       header  X11/Xlib.h
 console-data     file    /usr/share/consolefonts/default8x16.psf.gz
 xvfb             program Xvfb
 xdotool          program xdotool
+xterm            program xterm
 '
 
 have() {
