@@ -36,6 +36,10 @@ console-data     file    /usr/share/consolefonts/default8x16.psf.gz
 xvfb             program Xvfb
 xdotool          program xdotool
 xterm            program xterm
+libnatpmp-dev    header  natpmp.h
+libminiupnpc-dev header  miniupnpc/miniupnpc.h
+nftables         program nft
+miniupnpd-nftables file  /usr/sbin/miniupnpd
 '
 
 have() {
