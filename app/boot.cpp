@@ -41,5 +41,7 @@ int bootProgram(Backend& machine, const BootRun& run) {
         ~OutOfUse() { backend = nullptr; }
     } outOfUse;
     powerOn(machine, run.directory, run.hostEnvironment);
+    setGameStandIns(run.standIns);
+    settingsProblem = run.settingsProblem;
     return runProgram(run.arguments);
 }

@@ -1,6 +1,6 @@
 // The real program: the system on the terminal backend, or in a window of
 // its own (KELV_DISPLAY), in the current directory, with the host's
-// environment.
+// environment over the user's settings file.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,12 +9,17 @@
 
 #include "app/boot.h"
 #include "platform/displaychoice.h"
+#include "platform/host/config.h"
+#include "platform/host/gameengine.h"
 #include "platform/terminal/terminalbackend.h"
 #ifdef KELV_HAVE_WINDOW
 #include "platform/window/windowbackend.h"
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything reads a setting: the file's settings join the
+    // environment.
+    const std::string settingsProblem = loadSettings();
     DisplayChoice choice = chooseDisplay(std::getenv("KELV_DISPLAY"), haveTerminal(), std::getenv("DISPLAY"),
                                          std::getenv("WAYLAND_DISPLAY"));
     if (!choice.error.empty()) {
@@ -32,5 +37,8 @@ int main(int argc, char** argv) {
     }
     char directory[4096];
     std::string here = getcwd(directory, sizeof directory) ? directory : ".";
-    return bootProgram(*machine, {here, true, {argv + 1, argv + argc}});
+    BootRun run{here, true, {argv + 1, argv + argc}};
+    run.settingsProblem = settingsProblem;
+    if (settingsProblem.empty()) run.standIns = engineStandIns(here);
+    return bootProgram(*machine, run);
 }

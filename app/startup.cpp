@@ -23,6 +23,7 @@
 char netDriverName[13];
 uint8_t savedScreen[25 * 80 * 2];
 int16_t savedCursorRow;
+std::string settingsProblem;
 
 static const char* const usageText[] = {
     "\nUsage:\n",
@@ -52,6 +53,7 @@ void resetProgramState() {
     std::memset(netDriverName, 0, sizeof netDriverName);
     std::memset(savedScreen, 0, sizeof savedScreen);
     savedCursorRow = 0;
+    settingsProblem.clear();
     std::memset(savedPalette, 0, sizeof savedPalette);
     std::memset(levelUse, 0, sizeof levelUse);
     std::memset(phoneList, 0, sizeof phoneList);
@@ -89,6 +91,10 @@ static void showExitScreen() {
 
 void kelvMain(int argc, char** argv) {
     consoleSetDirectVideo(true);
+    if (!settingsProblem.empty()) {
+        stdoutPrintf("kelv: %s\n", settingsProblem.c_str());
+        exitProgram(1);
+    }
     readCommandLine(argc, argv);
     readPalette(savedPalette);
     savedCursorRow = static_cast<int16_t>(consoleCursorRow());

@@ -66,7 +66,7 @@ protected:
     // DOSBox, runs the game alone (F3) and is left for DOS.
     void runGameAloneAndLeave(TmuxSession& session) {
         session.program = tree.bin("kelv").string();
-        session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+        session.start("-u COMSPEC -u KELV_BRIDGE KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
                       fakeDosbox(session));
         ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
         session.keys("F3");

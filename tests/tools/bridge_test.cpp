@@ -64,6 +64,8 @@ struct BridgeFixture {
 
     ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}) const {
         EnvChanges all = {
+            // The stand-in is no MZ program: DOSBox runs it only when named.
+            {"KELV_ENGINE", "dosbox"},
             {"KELV_DOSBOX", fake.string()},
             {"KELV_BRIDGE_VERBOSE", std::nullopt},
             {"FAKE_DOSBOX_RECORD", record.string()},

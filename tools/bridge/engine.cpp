@@ -1,5 +1,7 @@
 #include "tools/bridge/engine.h"
 
+#include "platform/host/gameengine.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +11,14 @@
 #include <filesystem>
 
 bool nativeEngineWanted() {
-    const char* engine = std::getenv("KELV_ENGINE");
-    return engine != nullptr && *engine != '\0' && std::strcmp(engine, "dosbox") != 0;
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    const EngineDecision engine =
+        decideEngine(std::getenv("KELV_ENGINE"), std::getenv("KELV_DOSBOX"), folder,
+                     programSearchPath(std::getenv("PATH")).c_str());
+    // An engine named but not found is kelv-engine's to report.
+    const char* named = std::getenv("KELV_ENGINE");
+    return engine.kind == EngineKind::native || (named && *named && std::strcmp(named, "dosbox") != 0);
 }
 
 // The folder of this program itself: kelv-engine is installed beside it.
@@ -30,8 +38,9 @@ int runNativeEngine(const std::vector<std::string>& args) {
     execv(pointers[0], pointers.data());
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
+        const char* named = std::getenv("KELV_ENGINE");
         std::fprintf(stderr, "bridge: KELV_ENGINE=%s needs kelv-engine next to the bridge, and there is none at %s\n",
-                     std::getenv("KELV_ENGINE"), engine.c_str());
+                     named && *named ? named : "(chosen by itself)", engine.c_str());
         return 127;
     }
     std::fprintf(stderr, "bridge: cannot start %s: %s\n", engine.c_str(), std::strerror(error));

@@ -10,9 +10,10 @@
 // (-ANSWER) or dials (-DIAL), else a null-modem cable, all over TCP; the
 // driver IPXSETUP gets DOSBox's IPX network instead.
 //
-// Settings (environment): KELV_ENGINE, KELV_DOSBOX, KELV_DOSBOX_CONF,
-// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_BRIDGE_VERBOSE (see the README);
-// SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
+// Settings (the environment over the settings file): KELV_ENGINE,
+// KELV_DOSBOX, KELV_DOSBOX_CONF, KELV_PORT, KELV_LINK, KELV_LINK_WAIT,
+// KELV_BRIDGE_VERBOSE (see the README); SDL_VIDEODRIVER and SDL_AUDIODRIVER
+// reach DOSBox unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/config.h"
+#include "platform/settingvalues.h"
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
@@ -87,6 +90,8 @@ std::string replacedOnce(std::string text, const std::string& from, const std::s
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string settingsProblem = loadSettings();
+    if (!settingsProblem.empty()) return fail("bridge: " + settingsProblem);
     if (nativeEngineWanted()) return runNativeEngine(args);
 
     const InterpreterCall call = readInterpreterCall(args, "bridge");
@@ -204,8 +209,8 @@ int main(int argc, char** argv) {
     }
 
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
-    const DosboxRun run =
-        runDosbox(dosbox.path, confs, work.path + "/dosbox.log", verbose != nullptr && std::string(verbose) == "1");
+    const DosboxRun run = runDosbox(dosbox.path, confs, work.path + "/dosbox.log",
+                                    verbose != nullptr && parseSwitch(verbose).value_or(false));
     stopRelay(relay);
     if (caughtSignal() != 0) return 128 + caughtSignal();
     if (!run.failure.empty()) return fail("bridge: DOSBox could not run: " + run.failure);

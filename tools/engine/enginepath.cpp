@@ -1,36 +1,23 @@
 #include "tools/engine/enginepath.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/host/gameengine.h"
 
-static bool isProgram(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-static std::string lookUp(const std::string& name, const std::string& searchPath) {
-    std::string dirs = searchPath + ":/usr/games";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty() && isProgram(dir + "/" + name)) return dir + "/" + name;
-        start = end + 1;
-    }
-    return "";
-}
-
-EngineChoice chooseEngine(const char* setting, const char* searchPath) {
-    std::string name = setting && *setting ? setting : "chocolate-doom";
+EngineChoice chooseEngine(const char* setting, const char* path) {
+    const std::string searchPath = programSearchPath(path);
     EngineChoice choice;
+    if (!setting || !*setting) {
+        choice.path = firstNativeEngine(searchPath.c_str());
+        if (choice.path.empty()) choice.problem = "no native engine is installed: apt-get install chocolate-doom";
+        return choice;
+    }
+    const std::string name = setting;
     if (name == "dosbox") {
         choice.problem = "KELV_ENGINE=dosbox plays in DOSBox: unset COMSPEC for that";
     } else if (name.find('/') != std::string::npos) {
-        if (isProgram(name)) choice.path = name;
+        if (isProgramFile(name)) choice.path = name;
         else choice.problem = "no engine at " + name + " (KELV_ENGINE)";
     } else {
-        choice.path = lookUp(name, searchPath ? searchPath : "");
+        choice.path = installedProgram(name, searchPath.c_str());
         if (!choice.path.empty()) return choice;
         if (name == "chocolate-doom" || name == "crispy-doom")
             choice.problem = name + " is not installed: apt-get install " + name;

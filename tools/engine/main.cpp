@@ -6,8 +6,9 @@
 // run in the game folder, as "COMMAND /C LINE" would be. LINE is the
 // program's batch file, whose command starts the game (a one-player game)
 // or the two-player driver, or "doom2.exe" (the game alone). The engine
-// named by KELV_ENGINE (chocolate-doom when unset) starts with the folder's
-// doom2.wad, as DOOM II v1.666, and its own copy of the response file's
+// named by KELV_ENGINE (the first installed of chocolate-doom and
+// crispy-doom when unset) starts with the folder's
+// doom2.wad (else the IWAD the engines would find), as DOOM II v1.666, and its own copy of the response file's
 // parameters; it shares this terminal, and this program returns when it
 // ends.
 #include <unistd.h>
@@ -21,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/config.h"
+#include "platform/host/gameengine.h"
+#include "platform/settingvalues.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
 #include "tools/engine/enginepath.h"
@@ -43,14 +47,14 @@ int say(const std::string& line, int status) {
 bool chosenPort(std::string& port) {
     const char* setting = std::getenv("KELV_PORT");
     port = setting && *setting ? setting : "2342";
-    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
-    long number = std::strtol(port.c_str(), nullptr, 10);
-    return number >= 1 && number <= 65535;
+    return parsePort(port).has_value();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string settingsProblem = loadSettings();
+    if (!settingsProblem.empty()) return say(settingsProblem, statusProblem);
     const InterpreterCall call = readInterpreterCall(std::vector<std::string>(argv + 1, argv + argc), "kelv-engine");
     if (!call.valid) {
         std::fprintf(stderr, "%s\n", call.message.c_str());
@@ -73,9 +77,13 @@ int main(int argc, char** argv) {
     std::string port;
     bool portValid = chosenPort(port);
 
+    // The folder's own doom2.wad first, by its name on disk.
     std::string iwad = folderFileNamed(folder, "doom2.wad");
-    if (iwad.empty())
-        return say("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", statusProblem);
+    if (iwad.empty()) {
+        const IwadSearch search = findIwad(folder);
+        if (search.path.empty()) return say(search.looked, statusProblem);
+        iwad = search.path;
+    }
 
     std::vector<std::string> arguments;
     if (!command.responseFile.empty()) {

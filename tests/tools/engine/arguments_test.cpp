@@ -40,9 +40,6 @@ const ArgumentCase argumentCases[] = {
      {}, {},
      {"-WARP", "1", "-SKILL", "3", "-ALTDEATH", "-DEATHMATCH", "-TIMER", "5", "-privateserver", "-nodes", "2",
       "-port", "2342"}},
-    // A one-player game has no use for the port.
-    {"OnePlayerWithoutAPort", "doom2.exe", "-WARP 1\r\n-SKILL 1\r\n", {}, {{"KELV_PORT", "none"}},
-     {"-WARP", "1", "-SKILL", "1"}},
     {"WaitForCallOnKelvPort", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n-ANSWER\r\n", {},
      {{"KELV_PORT", "2400"}}, {"-WARP", "1", "-SKILL", "3", "-privateserver", "-nodes", "2", "-port", "2400"}},
     {"DialHostOnKelvPort", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-DEATHMATCH\r\n-COM1\r\n-DIAL 127.0.0.1\r\n",

@@ -1,0 +1,25 @@
+// The values the program's settings take, one parser each: the settings
+// reader checks every value with these, and whoever uses a setting reads
+// it with the same one, so a value means one thing to every program.
+#pragma once
+#include <optional>
+#include <string>
+
+// A TCP or UDP port: 1 to 65535 in decimal digits, no sign, no leading zero.
+std::optional<unsigned> parsePort(const std::string& text);
+
+// A whole number from low to high in decimal digits.
+std::optional<int> parseNumberIn(const std::string& text, int low, int high);
+
+// "1", "on", "yes" or "0", "off", "no".
+std::optional<bool> parseSwitch(const std::string& text);
+
+// host:port, the host a name or an IPv4 address.
+struct HostAndPort {
+    std::string host;
+    unsigned port = 0;
+};
+std::optional<HostAndPort> parseHostAndPort(const std::string& text);
+
+// Whether a word is one of a list that ends with a null.
+bool isOneOf(const std::string& text, const char* const* words);
