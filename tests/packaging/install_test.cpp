@@ -138,7 +138,8 @@ TEST_F(Installed, ManualPageByEachName) {
 }
 
 // Which folder the desktop start plays in. The program and the demo are
-// stand-ins that note where they were started and how.
+// stand-ins that note where they were started and how; the native engine's
+// answer to whether a folder can be played is the case's.
 TEST(DesktopStart, FindsTheGameFolder) {
     InstalledTree tree;
     ASSERT_EQ(tree.install.status, 0) << tree.install.output;
@@ -156,6 +157,17 @@ TEST(DesktopStart, FindsTheGameFolder) {
                  "#!/bin/sh\necho \"kelv in $(pwd -P) on the $KELV_DISPLAY\" > " + shellQuoted(record) + "\n");
     writeProgram(bin / "kelv-demo",
                  "#!/bin/sh\necho \"the demo on the $KELV_DISPLAY\" > " + shellQuoted(record) + "\n");
+    const fs::path playable = tree.root / "playable";
+    fs::create_directories(tree.root / "lib/morvane2");
+    writeProgram(tree.root / "lib/morvane2/kelv-engine",
+                 "#!/bin/sh\n[ \"$1\" = --playable ] || exit 9\nexit $(cat " + shellQuoted(playable) + ")\n");
+    const fs::path withIwad = tree.root / "wads";
+    fs::create_directories(withIwad);
+    writeFile(withIwad / "Doom2.Wad", "IWAD");
+    const fs::path own = tree.root / ".local/share/morvane2/game";
+    // kelv-engine --playable: 0 an engine and an IWAD, 3 an engine alone,
+    // 1 no engine.
+    constexpr int canPlay = 0, noIwad = 3, noEngine = 1;
 
     struct Case {
         const char* name;
@@ -163,6 +175,7 @@ TEST(DesktopStart, FindsTheGameFolder) {
         std::optional<std::string> argument;
         std::string started;
         std::optional<std::string> rememberedAfter;
+        int native = noEngine;
     };
     const std::string inGame = "kelv in " + game.string() + " on the window\n";
     const Case cases[] = {
@@ -174,22 +187,36 @@ TEST(DesktopStart, FindsTheGameFolder) {
          "kelv in " + empty.string() + " on the window\n", game.string() + "\n"},
         {"a remembered folder that is gone opens the demo", (tree.root / "gone").string() + "\n", {},
          "the demo on the window\n", (tree.root / "gone").string() + "\n"},
+        {"with an engine and an IWAD nothing known opens a game folder of its own", {}, {},
+         "kelv in " + own.string() + " on the window\n", {}, canPlay},
+        {"an engine without an IWAD opens the demo", {}, {}, "the demo on the window\n", {}, noIwad},
+        {"a remembered folder wins over its own", game.string() + "\n", {}, inGame, game.string() + "\n", canPlay},
+        {"a folder with an IWAD is remembered", {}, withIwad.string(),
+         "kelv in " + withIwad.string() + " on the window\n", withIwad.string() + "\n"},
+        {"any folder is remembered when an engine is installed", {}, empty.string(),
+         "kelv in " + empty.string() + " on the window\n", empty.string() + "\n", noIwad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(tree.root / "config");
+        fs::remove_all(tree.root / ".local");
+        writeFile(playable, std::to_string(c.native) + "\n");
         fs::remove(record);
         if (c.rememberedBefore) {
             fs::create_directories(remembered.parent_path());
             writeFile(remembered, *c.rememberedBefore);
         }
-        const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) + " && env -u KELV_DISPLAY HOME=" +
+        const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) + " && env -u KELV_DISPLAY -u XDG_DATA_HOME HOME=" +
                                    shellQuoted(tree.root.string()) + " XDG_CONFIG_HOME=" +
                                    shellQuoted((tree.root / "config").string()) + " sh " +
                                    shellQuoted((bin / "kelv-desktop").string()) +
                                    (c.argument ? " " + shellQuoted(*c.argument) : ""));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(readFile(record), c.started);
+        // Its own folder holds nothing but what the player puts there.
+        if (c.started.find(own.string()) != std::string::npos) {
+            EXPECT_TRUE(fs::is_empty(own));
+        }
         if (c.rememberedAfter)
             EXPECT_EQ(readFile(remembered), *c.rememberedAfter);
         else

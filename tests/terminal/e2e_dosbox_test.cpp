@@ -110,8 +110,8 @@ struct Player {
         mkdir((session.dir + "/tmp").c_str(), 0700);
     }
     void start(const std::string& settings) {
-        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF KELV_ENGINE=dosbox -u KELV_PORT"
-                      " -u KELV_LINK KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
+        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_PORT"
+                      " -u KELV_LINK KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
                       " SDL_AUDIODRIVER=dummy HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp " +
                       settings);
     }

@@ -456,6 +456,8 @@ TEST(Bridge, OtherEnginesAreKelvEnginesJob) {
     EXPECT_EQ(run.out, bridge.game.string() + "|/C|~kelv~.bat|");
     EXPECT_FALSE(bridge.dosboxStarted());
 
+    // Unset, the engine is chosen by itself: a real DOS game goes to DOSBox.
+    writeFile(bridge.game / "DOOM2.EXE", "MZ" + std::string(62, '\0'));
     for (const char* dosbox : {"dosbox", ""}) {
         EnvChanges named = env;
         named.push_back({"KELV_ENGINE", dosbox});

@@ -11,6 +11,12 @@
 // doom2.wad (else the IWAD the engines would find), as DOOM II v1.666, and its own copy of the response file's
 // parameters; it shares this terminal, and this program returns when it
 // ends.
+//
+//     kelv-engine --playable [FOLDER]
+//
+// exits 0 when FOLDER (or a folder with nothing in it) can be played on a
+// native engine here, 3 when an engine is installed but no IWAD found, 1
+// when no engine is; but for 0 a line says what to install.
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,11 +56,35 @@ bool chosenPort(std::string& port) {
     return parsePort(port).has_value();
 }
 
+// Whether a game folder can be played on a native engine here: an engine
+// and an IWAD it finds (the folder's, or one of its own). When not, one
+// line says what to install.
+constexpr int statusNoIwad = 3;
+
+int playable(const std::string& folder) {
+    const char* setting = std::getenv("KELV_ENGINE");
+    if (setting && std::string(setting) == "dosbox") {
+        std::printf("To play in DOSBox, open Morvane II on your DOOM II folder (kelv-desktop FOLDER).\n");
+        return statusProblem;
+    }
+    const EngineChoice engine = chooseEngine(setting, std::getenv("PATH"));
+    const bool iwad = !findIwad(folder.empty() ? "/nonexistent" : folder).path.empty();
+    if (engine.problem.empty() && iwad) return 0;
+    if (!engine.problem.empty() && setting && *setting)
+        std::printf("To play for real: %s.\n", engine.problem.c_str());
+    else if (!engine.problem.empty())
+        std::printf("To play for real: apt-get install chocolate-doom%s.\n", iwad ? "" : " freedoom");
+    else
+        std::printf("To play for real: apt-get install freedoom, or put your doom2.wad in /usr/share/games/doom.\n");
+    return engine.problem.empty() ? statusNoIwad : statusProblem;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string settingsProblem = loadSettings();
     if (!settingsProblem.empty()) return say(settingsProblem, statusProblem);
+    if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--playable") return playable(argc == 3 ? argv[2] : "");
     const InterpreterCall call = readInterpreterCall(std::vector<std::string>(argv + 1, argv + argc), "kelv-engine");
     if (!call.valid) {
         std::fprintf(stderr, "%s\n", call.message.c_str());

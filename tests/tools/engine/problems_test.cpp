@@ -103,3 +103,40 @@ TEST(EngineUsage, WantsSlashCAndOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder without doom2.wad plays the IWAD the engines would find; with
+// none anywhere, one line says where it was looked for.
+TEST(EngineIwad, ComesFromTheEnginesFoldersWhenTheGameFolderHasNone) {
+    EngineFixture fixture;
+    fixture.launch("doom2.exe", "-WARP 1\r\n");
+    std::filesystem::remove(fixture.game / "doom2.wad");
+    const std::filesystem::path wads = fixture.root.path / "wads";
+    std::filesystem::create_directories(wads);
+    writeFile(wads / "freedoom2.wad", "IWAD");
+    ToolRun run = fixture.run("~kelv~.bat", {{"DOOMWADDIR", wads.string()}, {"DOOMWADPATH", std::nullopt}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fixture.gameArguments((wads / "freedoom2.wad").string()),
+              (std::vector<std::string>{"-WARP", "1"}));
+
+    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace can be made here";
+    std::filesystem::remove(wads / "freedoom2.wad");
+    std::filesystem::remove_all(fixture.record);
+    std::filesystem::create_directories(fixture.record);
+    const char* hidden =
+        "for d in /usr/local/share/games/doom /usr/share/games/doom; do"
+        " if [ -d $d ]; then mount -t tmpfs none $d || exit 99; fi; done; exec \"$0\" \"$@\"";
+    run = runTool({"unshare", "-m", "--", "sh", "-c", hidden, kelvEngine().string(), "/C", "~kelv~.bat"},
+                  fixture.game,
+                  {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"KELV_PORT", std::nullopt},
+                   {"STANDIN_RECORD", fixture.record.string()}, {"TMPDIR", fixture.tmp.string()},
+                   {"DOOMWADDIR", wads.string()}, {"DOOMWADPATH", std::nullopt}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kelv-engine: No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
+                       "DOOMWADDIR (" + wads.string() + "), /usr/local/share/games/doom or /usr/share/games/doom "
+                       "(apt-get install freedoom).\n");
+    EXPECT_FALSE(fixture.engineStarted());
+}
+
+}  // namespace
