@@ -1,4 +1,5 @@
 #include "platform/dosfiles.h"
+#include "platform/host/replacefile.h"
 
 #include "platform/shortnames.h"
 
@@ -21,8 +22,7 @@ struct DosFile {
     bool ended;
     bool writing;
     bool failed;              // a write did not take every byte
-    std::string replacement;  // of dosCreateReplacing: the new file beside...
-    std::string replaced;     // ...and the file it is to replace
+    ReplacingFile* replacing;  // of dosCreateReplacing: the new file that takes the old one's place
 };
 
 static std::string directory = ".";
@@ -83,47 +83,34 @@ DosFile* dosOpen(const char* name, const char* mode) {
     FILE* stream = std::fopen(path.c_str(), writing ? "wb" : "rb");
     if (!stream) return nullptr;
     ++openFiles;
-    return new DosFile{stream, text, false, writing, false, {}, {}};
-}
-
-// The permissions a file made by fopen would get.
-static mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return new DosFile{stream, text, false, writing, false, nullptr};
 }
 
 DosFile* dosCreateReplacing(const char* name, const char* mode) {
     if (!isPlainName(name) || !mode || mode[0] != 'w') return nullptr;
-    std::string path = dosHostPath(name);
+    const std::string path = dosHostPath(name);
+    // A read-only file stays as it is; a link is replaced itself, so no
+    // file of the folder can lead a write outside it.
     struct stat info;
-    mode_t permissions = newFileMode();
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        // A link stays a link: the file it names is the one replaced.
-        char target[PATH_MAX];
-        if (realpath(path.c_str(), target)) path = target;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), W_OK) != 0) return nullptr;
+    auto* replacing = new ReplacingFile;
+    std::string problem;
+    if (!replacingOpen(*replacing, path, problem)) {
+        delete replacing;
+        return nullptr;
     }
-    if (stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode) || access(path.c_str(), W_OK) != 0) return nullptr;
-        permissions = info.st_mode & 07777;
-    }
-    // A leading dot makes the name one that no DOS program can use, and the
-    // exclusive creation one that no existing file has.
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "/." + base + ".XXXXXX";
-    int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) return nullptr;
-    FILE* stream = fdopen(descriptor, "wb");
-    if (!stream || fchmod(descriptor, permissions) != 0) {
-        if (stream) std::fclose(stream);
-        else close(descriptor);
-        unlink(pattern.c_str());
+    // The stream has a descriptor of its own: the replacement's stays open
+    // until it takes its place.
+    const int own = dup(replacing->fd);
+    FILE* stream = own >= 0 ? fdopen(own, "wb") : nullptr;
+    if (!stream) {
+        if (own >= 0) close(own);
+        replacingAbandon(*replacing);
+        delete replacing;
         return nullptr;
     }
     ++openFiles;
-    return new DosFile{stream, std::strchr(mode, 'b') == nullptr, false, true, false, pattern, path};
+    return new DosFile{stream, std::strchr(mode, 'b') == nullptr, false, true, false, replacing};
 }
 
 // One character in text mode: CR is dropped and Ctrl-Z ends the file.
@@ -215,12 +202,14 @@ bool dosClose(DosFile* file) {
     bool whole = !file->failed;
     // Buffered bytes meet a full disk only here.
     if (file->writing && std::fflush(file->stream) != 0) whole = false;
-    // The new file must be on the disk before it takes the old one's name.
-    if (!file->replacement.empty() && whole && fsync(fileno(file->stream)) != 0) whole = false;
     if (std::fclose(file->stream) != 0) whole = false;
-    if (!file->replacement.empty()) {
-        if (whole && std::rename(file->replacement.c_str(), file->replaced.c_str()) != 0) whole = false;
-        if (!whole) unlink(file->replacement.c_str());
+    if (file->replacing) {
+        std::string problem;
+        if (whole)
+            whole = replacingCommit(*file->replacing, problem);
+        else
+            replacingAbandon(*file->replacing);
+        delete file->replacing;
     }
     --openFiles;
     delete file;

@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <set>
+#include <unordered_set>
 
 static std::set<size_t> failingSizes;
 static int failCount = 0;
-static int blocksInUse = 0;
+static std::unordered_set<void*> blocksInUse;
 
 void heapResetState() {
     failingSizes.clear();
@@ -14,7 +15,7 @@ void heapResetState() {
 
 void heapFailSize(size_t bytes) { failingSizes.insert(bytes); }
 void heapFailNext(int count) { failCount = count; }
-int heapBlocksInUse() { return blocksInUse; }
+int heapBlocksInUse() { return static_cast<int>(blocksInUse.size()); }
 
 void* heapTake(size_t bytes) {
     if (failCount > 0) {
@@ -23,12 +24,18 @@ void* heapTake(size_t bytes) {
     }
     if (failingSizes.count(bytes)) return nullptr;
     void* block = std::malloc(bytes ? bytes : 1);
-    if (block) ++blocksInUse;
+    if (block) blocksInUse.insert(block);
     return block;
 }
 
 void heapRelease(void* block) {
-    if (!block) return;
+    // A block the heap does not hold (already taken back at the end) is
+    // not freed twice.
+    if (!block || !blocksInUse.erase(block)) return;
     std::free(block);
-    --blocksInUse;
+}
+
+void heapReleaseAll() {
+    for (void* block : blocksInUse) std::free(block);
+    blocksInUse.clear();
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/heap.h"
 
 static std::vector<void (*)()> exitHooks;
 static void (*closeHandler)() = nullptr;
@@ -27,5 +28,6 @@ void exitProgram(int code) {
     hooks.swap(exitHooks);
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
     if (backend) backend->programEnding(code);
+    heapReleaseAll();
     throw ProgramExit{code};
 }

@@ -15,6 +15,7 @@ nasm             program nasm
 dosbox           program dosbox
 tmux             program tmux
 iproute2         program ip
+strace           program strace
 chocolate-doom   file    /usr/games/chocolate-doom
 crispy-doom      file    /usr/games/crispy-doom
 freedoom         file    /usr/share/games/doom/freedoom2.wad

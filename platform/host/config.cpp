@@ -1,8 +1,6 @@
 #include "platform/host/config.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/host/regularfile.h"
 #include "platform/settingvalues.h"
 
 namespace {
@@ -93,31 +92,17 @@ const SettingKey* keyOfFile(const std::string& name) {
 }
 
 // The file's text, bounded; none when there is no file.
-constexpr off_t largestFile = 64 * 1024;
+constexpr std::size_t largestFile = 64 * 1024;
 
 std::optional<std::string> readSettingsFile(const std::string& path, std::string& problem) {
-    // Not blocking: a FIFO put in the file's place must not hold up the start.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) problem = path + ": cannot be read: " + std::strerror(errno);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+    FileBytes file = readRegularFile(path, largestFile);
+    if (!file.ok) {
+        problem = path + " " + file.problem;
         return std::nullopt;
     }
-    struct stat info;
-    std::string text;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = path + ": is not a file";
-    } else if (info.st_size > largestFile) {
-        problem = path + ": is larger than 64 KB, too large for a settings file";
-    } else {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= static_cast<size_t>(largestFile))
-            text.append(buffer, static_cast<size_t>(got));
-        if (got < 0) problem = path + ": cannot be read: " + std::strerror(errno);
-    }
-    close(fd);
-    if (!problem.empty()) return std::nullopt;
-    return text;
+    return std::move(file.bytes);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/host/gameengine.h"
 
+#include "platform/host/programs.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -51,32 +52,21 @@ std::vector<std::string> pathFolders(const char* list) {
     return folders;
 }
 
-bool dosboxInstalled(const char* setting, const char* searchPath) {
+bool dosboxInstalled(const char* setting, const std::string& searchPath) {
     const std::string dosbox = set(setting) ? setting : "dosbox";
-    if (dosbox.find('/') != std::string::npos) return isProgramFile(dosbox);
-    return !installedProgram(dosbox, searchPath).empty();
+    if (dosbox.find('/') != std::string::npos) return isProgram(dosbox);
+    return !findProgram(dosbox, searchPath).empty();
 }
 
 }  // namespace
-
-bool isProgramFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 std::string programSearchPath(const char* path) {
     return std::string(path ? path : "") + ":/usr/games";
 }
 
-std::string installedProgram(const std::string& name, const char* searchPath) {
-    for (const std::string& folder : pathFolders(searchPath))
-        if (isProgramFile(folder + "/" + name)) return folder + "/" + name;
-    return "";
-}
-
-std::string firstNativeEngine(const char* searchPath) {
+std::string firstNativeEngine(const std::string& searchPath) {
     for (const char* engine : nativeEngines) {
-        std::string path = installedProgram(engine, searchPath);
+        std::string path = findProgram(engine, searchPath);
         if (!path.empty()) return path;
     }
     return "";
@@ -91,17 +81,17 @@ bool folderHasDosGame(const std::string& folder) {
 }
 
 EngineDecision decideEngine(const char* engineSetting, const char* dosboxSetting, const std::string& folder,
-                            const char* searchPath) {
+                            const std::string& searchPath) {
     EngineDecision decision;
     if (set(engineSetting)) {
         const std::string name = engineSetting;
         if (name == "dosbox") {
             decision.kind = EngineKind::dosbox;
         } else if (name.find('/') != std::string::npos) {
-            if (isProgramFile(name)) decision = {EngineKind::native, name, ""};
+            if (isProgram(name)) decision = {EngineKind::native, name, ""};
             else decision.problem = "No engine at " + name + " (engine setting).";
         } else {
-            decision.program = installedProgram(name, searchPath);
+            decision.program = findProgram(name, searchPath);
             if (!decision.program.empty()) decision.kind = EngineKind::native;
             else decision.problem = name + " is not installed (engine setting): apt-get install " + name + ".";
         }

@@ -22,17 +22,14 @@ struct EngineDecision {
 // The settings are KELV_ENGINE's and KELV_DOSBOX's values (null or empty
 // when unset); programs are looked for in the folders of searchPath.
 EngineDecision decideEngine(const char* engineSetting, const char* dosboxSetting, const std::string& folder,
-                            const char* searchPath);
+                            const std::string& searchPath);
 
 // Where programs are looked for: PATH, then /usr/games, where Debian puts
 // the engines.
 std::string programSearchPath(const char* path);
 
-// A program by name in the folders of a search path; "" when there is none.
-std::string installedProgram(const std::string& name, const char* searchPath);
-bool isProgramFile(const std::string& path);
 // The first installed of chocolate-doom and crispy-doom, "" for neither.
-std::string firstNativeEngine(const char* searchPath);
+std::string firstNativeEngine(const std::string& searchPath);
 
 // The folder's DOOM2.EXE, in any case, when it is a real DOS program.
 bool folderHasDosGame(const std::string& folder);

@@ -135,6 +135,8 @@ ScriptParse parseScript(const std::string& text) {
             std::string name;
             words >> name;
             result.steps.push_back({ScriptStep::checkpoint, {}, name});
+        } else if (verb == "close") {
+            result.steps.push_back({ScriptStep::close, {}, ""});
         } else {
             fail("unknown step " + verb);
             return result;

@@ -13,6 +13,8 @@
 //   move COL ROW         the pointer to a cell, buttons unchanged
 //   mouse X Y BUTTONS    a raw driver report in pixels
 //   checkpoint NAME      record the screen as the program next waits
+//   close                the user closes the machine's screen (as the
+//                        window's close button) where the program waits
 //   # comment
 #pragma once
 #include <string>
@@ -21,7 +23,7 @@
 #include "platform/keyboard.h"
 
 struct ScriptStep {
-    enum Kind { input, checkpoint } kind;
+    enum Kind { input, checkpoint, close } kind;
     InputEvent event;
     std::string name;  // checkpoint
     // Input that arrives in the same wait as the step before it.

@@ -9,6 +9,7 @@
 #include "platform/host/spawn.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/process.h"
 
 void ScriptedBackend::waitForInput() {
     while (nextStep < steps.size()) {
@@ -20,6 +21,7 @@ void ScriptedBackend::waitForInput() {
             checkpoints.push_back(shot);
             continue;
         }
+        if (step.kind == ScriptStep::close) closeProgram();
         InputEvent event = step.event;
         if (event.kind == InputEvent::mouse && event.buttons < 0) {
             // A move keeps whatever buttons the last queued report held.

@@ -42,6 +42,12 @@ void scalePicture(const Pixel* picture, const Viewport& viewport, Pixel* window,
         std::fill(line + x0, line + screenX0, black);
         const Pixel* source = picture + py * screenWidth;
         int offset = screenX0 - viewport.left;
+        if (s == 1) {
+            // Unscaled, a line is the picture's own, copied as a whole.
+            std::copy(source + offset, source + offset + (screenX1 - screenX0), line + screenX0);
+            std::fill(line + screenX1, line + x1, black);
+            continue;
+        }
         int px = offset / s, repeat = s - offset % s;
         for (int x = screenX0; x < screenX1;) {
             int run = std::min(repeat, screenX1 - x);

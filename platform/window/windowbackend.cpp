@@ -35,6 +35,11 @@ constexpr const char* endedTitle = "Morvane II (ended: a key closes the window)"
 // The window opens at the largest whole scale that leaves this much of the
 // desktop free around it.
 constexpr int desktopMarginPercent = 10;
+// The window grows no larger than twelve times the screen (beyond an 8K
+// desktop): a window made larger anyway, where no window manager holds it to
+// that, would have SDL take a surface of gigabytes for it.
+constexpr int largestScale = 12;
+constexpr int largestWidth = screenWidth * largestScale, largestHeight = screenHeight * largestScale;
 
 constexpr Pixel opaque = 0xFF000000;
 
@@ -85,9 +90,20 @@ bool cursorLitNow() { return session.frame.cursorVisible && cursorLitAt(monotoni
 
 Pixel pixelOf(Rgb colour) { return opaque | Pixel{colour.red} << 16 | Pixel{colour.green} << 8 | colour.blue; }
 
+// True, having asked for the largest size instead, when the window is
+// larger than it may be; it is not drawn at that size.
+bool oversized() {
+    int width, height;
+    SDL_GetWindowSize(session.window, &width, &height);
+    if (width <= largestWidth && height <= largestHeight) return false;
+    SDL_SetWindowSize(session.window, std::min(width, largestWidth), std::min(height, largestHeight));
+    return true;
+}
+
 // Copies the picture rectangle (cells, inclusive) into the window and
 // shows it; the whole window when everything is to be repainted.
 void showPicture(int left, int top, int right, int bottom) {
+    if (oversized()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(session.window);
     if (!surface) return;
     int width = surface->w, height = surface->h;
@@ -165,6 +181,7 @@ void showDesktopArrow(bool shown) {
 void windowToSurface(int& x, int& y) {
     int windowWidth, windowHeight;
     SDL_GetWindowSize(session.window, &windowWidth, &windowHeight);
+    if (windowWidth > largestWidth || windowHeight > largestHeight) return;
     SDL_Surface* surface = SDL_GetWindowSurface(session.window);
     if (!surface || windowWidth <= 0 || windowHeight <= 0) return;
     x = x * surface->w / windowWidth;
@@ -362,6 +379,7 @@ bool openWindow(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(session.window, screenWidth, screenHeight);
+    SDL_SetWindowMaximumSize(session.window, largestWidth, largestHeight);
 
     session.startUs = monotonicUs();
     session.picture.assign(static_cast<size_t>(screenWidth) * screenHeight, opaque);

@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "tests/support/failingwrites.h"
+#include "tests/support/hostfiles.h"
 #include "tests/support/machine.h"
 
 static std::string bytes(std::initializer_list<int> values) {
@@ -207,8 +208,9 @@ TEST(Settings, FailedSaveLeavesTheOldFileAsItWas) {
 }
 
 // The new file takes the old one's place as the same kind of file: under
-// the name of whatever case it had, with its permissions, and through a
-// link to the file the link names.
+// the name of whatever case it had, with its permissions. A link is
+// replaced itself, wherever it leads: a game folder from someone else
+// cannot make the program write outside it.
 TEST(Settings, SaveReplacesTheFileAsItStood) {
     TestMachine pc;
     pc.writeFile("KELV.DAT", full);
@@ -222,13 +224,15 @@ TEST(Settings, SaveReplacesTheFileAsItStood) {
     EXPECT_EQ(pc.readFile("KELV.DAT")[6], 1);
     EXPECT_EQ(folderFiles(pc.dir).size(), 1u);
 
+    TempDir outside;
+    writeFile(outside.path / "shared.dat", full);
     TestMachine linked;
-    linked.writeFile("shared.dat", full);
-    ASSERT_EQ(symlink("shared.dat", (linked.dir + "/kelv.dat").c_str()), 0);
+    ASSERT_EQ(symlink((outside.path / "shared.dat").c_str(), (linked.dir + "/kelv.dat").c_str()), 0);
     loadSettings();
     settings.skill = 2;
     ASSERT_TRUE(saveSettings());
     ASSERT_EQ(lstat((linked.dir + "/kelv.dat").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(linked.readFile("shared.dat")[6], 2);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(linked.readFile("kelv.dat")[6], 2);
+    EXPECT_EQ(readFile(outside.path / "shared.dat"), full);
 }

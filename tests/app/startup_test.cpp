@@ -281,3 +281,33 @@ TEST(Startup, ExitScreenWaitsForAKeyNotAClick) {
     EXPECT_EQ(checkpointText(clicked, 36, 1, 9), "Morvane 2");
     EXPECT_EQ(pc.scripted.nextStep, pc.scripted.steps.size());
 }
+
+// Closing the machine's screen ends the program where it waits, whatever is
+// open: the settings are saved as at the normal end, and every heap block a
+// dialog or a line editor held goes back.
+TEST(Startup, ClosedWhileADialogIsOpenSavesAndHoldsNoMemory) {
+    struct Case {
+        const char* name;
+        const char* keys;  // what is open when the screen is closed
+    } cases[] = {
+        {"menu", "F9"},
+        {"wadDialog", "F9 F4"},
+        {"phoneDialog", "F9 F5"},
+        {"levelChooser", "F9 W"},
+        {"turboEditor", "F9 F7 1"},
+        {"exitScreen", "F9 ESC"},
+    };
+    for (const Case& c : cases) {
+        TestMachine pc;
+        pc.gameFolder();
+        pc.writeFile("modem.num", "~Shop~\r\n555-0199\r\n\r\n");
+        pc.writeFile("extra.wad", std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
+        pc.script(std::string("key ") + c.keys + "\nclose\n");
+        ProgramRun run = pc.run();
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_FALSE(run.scriptRanOut) << c.name;
+        EXPECT_EQ(heapBlocksInUse(), 0) << c.name;
+        // Music off reached the file.
+        EXPECT_EQ(pc.readFile("kelv.dat"), std::string("\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\1", 20)) << c.name;
+    }
+}

@@ -162,14 +162,14 @@ TEST_F(LoadedSettings, NoFileIsNoSettings) {
 
 TEST_F(LoadedSettings, FilesThatCannotBeRead) {
     std::filesystem::create_directories(file);
-    EXPECT_EQ(loadSettings(), file + ": is not a file");
+    EXPECT_EQ(loadSettings(), file + " is a directory");
     std::filesystem::remove(file);
     // A FIFO must not hold up the start.
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    EXPECT_EQ(loadSettings(), file + ": is not a file");
+    EXPECT_EQ(loadSettings(), file + " is a FIFO, not a regular file");
     std::filesystem::remove(file);
     writeFile(file, std::string(70000, '#'));
-    EXPECT_EQ(loadSettings(), file + ": is larger than 64 KB, too large for a settings file");
+    EXPECT_EQ(loadSettings(), file + " is larger than 65536 bytes");
     EXPECT_EQ(std::getenv("KELV_PORT"), nullptr);
 }
 

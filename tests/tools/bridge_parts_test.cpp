@@ -10,6 +10,7 @@
 
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/launchline.h"
+#include "tools/bridge/linkchoice.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
 
@@ -85,16 +86,16 @@ TEST(BridgeSettings, PortsAndLinks) {
     };
     // The link's host reaches DOSBox's setup: nothing but a host name may.
     const Bad bad[] = {
-        {"0", nullptr, nullptr, "bridge: KELV_PORT=0 is not a port number (1-65535)"},
-        {"65536", nullptr, nullptr, "bridge: KELV_PORT=65536 is not a port number (1-65535)"},
-        {"23a", nullptr, nullptr, "bridge: KELV_PORT=23a is not a port number (1-65535)"},
+        {"0", nullptr, nullptr, "KELV_PORT=0 is not a port number (1-65535)"},
+        {"65536", nullptr, nullptr, "KELV_PORT=65536 is not a port number (1-65535)"},
+        {"23a", nullptr, nullptr, "KELV_PORT=23a is not a port number (1-65535)"},
         {nullptr, "friend.example", nullptr,
-         "bridge: KELV_LINK=friend.example is not host:port (a host name or address, a port 1-65535)"},
-        {nullptr, "a b:1", nullptr, "bridge: KELV_LINK=a b:1 is not host:port (a host name or address, a port 1-65535)"},
+         "KELV_LINK=friend.example is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, "a b:1", nullptr, "KELV_LINK=a b:1 is not host:port (a host name or address, a port 1-65535)"},
         {nullptr, "x\n[autoexec]:1", nullptr,
-         "bridge: KELV_LINK=x\n[autoexec]:1 is not host:port (a host name or address, a port 1-65535)"},
-        {nullptr, ":4000", nullptr, "bridge: KELV_LINK=:4000 is not host:port (a host name or address, a port 1-65535)"},
-        {nullptr, nullptr, "soon", "bridge: KELV_LINK_WAIT=soon is not a number of seconds (0-3600)"},
+         "KELV_LINK=x\n[autoexec]:1 is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, ":4000", nullptr, "KELV_LINK=:4000 is not host:port (a host name or address, a port 1-65535)"},
+        {nullptr, nullptr, "soon", "KELV_LINK_WAIT=soon is not a number of seconds (0-3600)"},
     };
     for (const Bad& b : bad) {
         const NetworkSettings settings = readNetworkSettings(b.port, b.link, b.wait);
@@ -141,6 +142,40 @@ TEST(BridgeLaunchLine, FindsTheDriverRun) {
             EXPECT_EQ(run.responseFile, "kelv.drf");
             EXPECT_EQ(isIpxDriver(run.program), c.ipx);
         }
+    }
+}
+
+// What DOSBox is given to reach the other side, from the driver the line
+// runs, its response file and whether KELV_LINK is set.
+TEST(BridgeLinkChoice, FollowsTheDriverTheModeAndKelvLink) {
+    struct Case {
+        const char* name;
+        bool driverFound;
+        const char* program;
+        LinkMode mode;
+        bool linked;
+        Link link;
+    };
+    const Case cases[] = {
+        {"a game alone", false, "", LinkMode::cable, false, Link::none},
+        {"a game alone, KELV_LINK set", false, "", LinkMode::cable, true, Link::none},
+        {"IPX waits", true, "IPXSETUP.EXE", LinkMode::cable, false, Link::ipxServer},
+        {"IPX connects", true, "ipxsetup", LinkMode::dial, true, Link::ipxClient},
+        {"modem answers", true, "SERSETUP.EXE", LinkMode::answer, false, Link::modemAnswer},
+        {"modem answers, KELV_LINK set", true, "SERSETUP.EXE", LinkMode::answer, true, Link::modemAnswer},
+        {"modem dials", true, "SERSETUP.EXE", LinkMode::dial, false, Link::modemDial},
+        {"modem dials, KELV_LINK set", true, "SERSETUP.EXE", LinkMode::dial, true, Link::modemDial},
+        {"cable listens", true, "SERSETUP.EXE", LinkMode::cable, false, Link::cableListen},
+        {"cable links", true, "C:\\SER\\SERSETUP.EXE", LinkMode::cable, true, Link::cableLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRun driver;
+        driver.found = c.driverFound;
+        driver.program = c.program;
+        TwoPlayerSetup twoPlayer;
+        twoPlayer.mode = c.mode;
+        EXPECT_EQ(chooseLink(driver, twoPlayer, c.linked), c.link);
     }
 }
 

@@ -407,12 +407,26 @@ TEST(Bridge, UserConfigurationIsReadFirst) {
 TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
     struct Case {
         const char* name;
-        EnvChanges env;
+        EnvChanges env;  // "{fifo}", "{folder}" and "{big}" stand for files the case makes
         const char* message;
     };
     const Case cases[] = {
         {"KELV_DOSBOX_CONF missing", {{"KELV_DOSBOX_CONF", "/no/such/file.conf"}},
-         "bridge: cannot read the DOSBox configuration /no/such/file.conf (KELV_DOSBOX_CONF)\n"},
+         "bridge: KELV_DOSBOX_CONF=/no/such/file.conf cannot be opened (no such file or directory)\n"},
+        // Read without end, waited on, or no file at all: refused before
+        // anything is read.
+        {"KELV_DOSBOX_CONF a device", {{"KELV_DOSBOX_CONF", "/dev/zero"}},
+         "bridge: KELV_DOSBOX_CONF=/dev/zero is a device, not a regular file\n"},
+        {"KELV_DOSBOX_CONF a FIFO", {{"KELV_DOSBOX_CONF", "{fifo}"}},
+         "bridge: KELV_DOSBOX_CONF={fifo} is a FIFO, not a regular file\n"},
+        {"KELV_DOSBOX_CONF a folder", {{"KELV_DOSBOX_CONF", "{folder}"}},
+         "bridge: KELV_DOSBOX_CONF={folder} is a directory\n"},
+        {"KELV_DOSBOX_CONF too large", {{"KELV_DOSBOX_CONF", "{big}"}},
+         "bridge: KELV_DOSBOX_CONF={big} is larger than 1048576 bytes\n"},
+        {"user's configuration a FIFO", {{"FAKE_DOSBOX_USERCONF", "{fifo}"}},
+         "bridge: DOSBox's own configuration {fifo} is a FIFO, not a regular file\n"},
+        {"user's configuration a device", {{"FAKE_DOSBOX_USERCONF", "/dev/zero"}},
+         "bridge: DOSBox's own configuration /dev/zero is a device, not a regular file\n"},
         {"KELV_PORT", {{"KELV_PORT", "port"}}, "bridge: KELV_PORT=port is not a port number (1-65535)\n"},
         {"KELV_LINK", {{"KELV_LINK", "friend"}},
          "bridge: KELV_LINK=friend is not host:port (a host name or address, a port 1-65535)\n"},
@@ -420,11 +434,24 @@ TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeFixture bridge;
+        const std::filesystem::path fifo = bridge.root.path / "conf-fifo", folder = bridge.root.path / "conf-folder",
+                                    big = bridge.root.path / "big.conf";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::filesystem::create_directory(folder);
+        writeFile(big, "[cpu]\n" + std::string(1 << 20, '#'));
+        const auto placed = [&](std::string text) {
+            for (const auto& [mark, path] : {std::pair<std::string, std::filesystem::path>{"{fifo}", fifo},
+                                             {"{folder}", folder}, {"{big}", big}})
+                for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), path);
+            return text;
+        };
+        EnvChanges env;
+        for (const auto& [name, value] : c.env) env.push_back({name, value ? std::optional(placed(*value)) : value});
 
-        const ToolRun run = bridge.run({"/C", "doom2.exe"}, c.env);
+        const ToolRun run = bridge.run({"/C", "doom2.exe"}, env);
 
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.err, placed(c.message));
         EXPECT_FALSE(bridge.dosboxStarted());
         EXPECT_TRUE(bridge.setupRemoved());
     }

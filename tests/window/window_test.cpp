@@ -278,6 +278,26 @@ TEST_F(LargeDesktop, WindowScalesWithBlackAround) {
     EXPECT_EQ(waitForCells(scriptedScreen("click 5 8"), 5, 8), "");
 }
 
+// A window made larger than any desktop (where no window manager holds it
+// to its largest size) is taken back to twelve times the screen, and goes on
+// showing the screen once it is smaller again.
+TEST_F(LargeDesktop, OversizedWindowIsTakenBack) {
+    startToMenu();
+    program->resize(32767, 32767);
+    int x, y, width = 0, height = 0;
+    for (int i = 0; i < 200 && program->geometry(x, y, width, height) && width > 720 * 12; i++) usleep(50000);
+    EXPECT_EQ(width, 720 * 12);
+    EXPECT_EQ(height, 400 * 12);
+
+    program->resize(1500, 900);
+    oracle.left = 30;
+    oracle.top = 50;
+    EXPECT_EQ(waitForCells(scriptedScreen(""), 1, 1), "");
+    program->closeWindow();
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
 // The start-up lines fade to black through the DAC's steps before the menu.
 TEST_F(RealWindow, StartUpFadeSeenInPixels) {
     program->gameFolder();

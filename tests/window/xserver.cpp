@@ -11,9 +11,13 @@
 // handler; the callers look at results instead.
 static int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-XServer::XServer(int width, int height) : width(width), height(height) {
+namespace {
+
+// Starts Xvfb on the first free display; its pid and the display's
+// number, "" when it did not take one.
+std::string startXvfb(int width, int height, pid_t& pid) {
     int ready[2];
-    if (pipe(ready) != 0) return;
+    if (pipe(ready) != 0) return "";
     pid = fork();
     if (pid == 0) {
         close(ready[0]);
@@ -33,10 +37,26 @@ XServer::XServer(int width, int height) : width(width), height(height) {
     char c;
     while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
-    if (number.empty()) return;
-    display = ":" + number;
+    return number;
+}
+
+}  // namespace
+
+XServer::XServer(int width, int height) : width(width), height(height) {
     XSetErrorHandler(ignoreXError);
-    connection = XOpenDisplay(display.c_str());
+    // Another server that takes the display this one found free, at the
+    // same moment, makes this one give up: the next try finds another.
+    for (int attempt = 0; attempt < 5 && !connection; attempt++) {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        std::string number = startXvfb(width, height, pid);
+        if (number.empty()) continue;
+        display = ":" + number;
+        connection = XOpenDisplay(display.c_str());
+    }
     // The desktop's pointer starts in the top-left corner, off the window,
     // so the program's pointer stays where the program puts it.
     if (connection) {

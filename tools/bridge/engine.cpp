@@ -1,14 +1,16 @@
 #include "tools/bridge/engine.h"
 
-#include "platform/host/gameengine.h"
-
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/host/gameengine.h"
+#include "platform/host/programdir.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/reporter.h"
 
 bool nativeEngineWanted() {
     std::error_code error;
@@ -21,28 +23,20 @@ bool nativeEngineWanted() {
     return engine.kind == EngineKind::native || (named && *named && std::strcmp(named, "dosbox") != 0);
 }
 
-// The folder of this program itself: kelv-engine is installed beside it.
-static std::filesystem::path ownFolder() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self.parent_path();
-}
-
 int runNativeEngine(const std::vector<std::string>& args) {
-    const std::filesystem::path engine = ownFolder() / "kelv-engine";
-    std::vector<std::string> argv = {engine.string()};
+    // kelv-engine is installed beside the bridge.
+    const std::string engine = programDirectory() + "/kelv-engine";
+    std::vector<std::string> argv = {engine};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
     execv(pointers[0], pointers.data());
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) {
-        const char* named = std::getenv("KELV_ENGINE");
-        std::fprintf(stderr, "bridge: KELV_ENGINE=%s needs kelv-engine next to the bridge, and there is none at %s\n",
-                     named && *named ? named : "(chosen by itself)", engine.c_str());
-        return 127;
-    }
-    std::fprintf(stderr, "bridge: cannot start %s: %s\n", engine.c_str(), std::strerror(error));
-    return 126;
+    const char* named = std::getenv("KELV_ENGINE");
+    if (error == ENOENT || error == ENOTDIR)
+        return fail(std::string("KELV_ENGINE=") + (named && *named ? named : "(chosen by itself)") +
+                        " needs kelv-engine next to the bridge, and there is none at " + engine,
+                    exitNotFound);
+    return fail("cannot start " + engine + ": " + std::strerror(error), exitCannotRun);
 }

@@ -20,64 +20,62 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/config.h"
+#include "platform/host/regularfile.h"
+#include "platform/host/replacefile.h"
+#include "platform/host/tempfolder.h"
 #include "platform/settingvalues.h"
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
 #include "tools/bridge/launchline.h"
+#include "tools/bridge/linkchoice.h"
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/reporter.h"
 
 namespace {
 
-// The setup lives in a private folder that goes away with the bridge.
-struct WorkFolder {
-    std::string path;
-    ~WorkFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+// The largest DOSBox configuration taken: far beyond any real one.
+constexpr std::size_t confLimit = 1 << 20;
+
+// What the launch is, read before anything is made.
+struct Plan {
+    std::string line;  // the DOS command line
+    DosboxProgram dosbox;
+    std::string here;  // the game folder, the current directory
+    NetworkSettings network;
+    std::string extraConf;  // KELV_DOSBOX_CONF's text
+    std::string userConf;   // the user's own configuration's text, "" for none
+    bool hasUserConf = false;
+    DriverRun driver;
+    std::string response;  // the driver's response file
+    TwoPlayerSetup twoPlayer;
+    Link link = Link::none;
+};
+
+// What the launch needs made: the work folder and what DOSBox is given.
+struct Prepared {
+    TempFolder work;
+    LaunchSetup setup;
+    Relay relay;
+    std::vector<std::string> confs;
+    ~Prepared() {
+        stopRelay(relay);
+        removeTempFolder(work);
     }
 };
 
-bool isPlainPath(const std::string& path) {
-    for (char c : path)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
-              c == '_' || c == '-'))
-            return false;
-    return !path.empty();
-}
-
-// A new folder under TMPDIR, or /tmp when TMPDIR's path holds characters
-// that DOSBox's setup could not take as they stand.
-std::string makeWorkFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    for (std::string base : {std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"), std::string("/tmp")}) {
-        std::string pattern = base + "/kelv-bridge.XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) continue;
-        if (isPlainPath(pattern)) return pattern;
-        rmdir(pattern.c_str());
-    }
-    return "";
-}
-
-int fail(const std::string& message, int status = 1) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return status;
-}
-
 bool writeWhole(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    std::string problem;
+    return replaceFile(path, text, problem);
 }
 
 std::string replacedOnce(std::string text, const std::string& from, const std::string& to) {
@@ -86,137 +84,182 @@ std::string replacedOnce(std::string text, const std::string& from, const std::s
     return text;
 }
 
-}  // namespace
+// A DOSBox configuration named by a setting (or by DOSBox itself, for
+// "" as the setting), refused in one line when it is no file to read.
+int readConf(const std::string& path, const std::string& setting, std::string& text) {
+    const FileBytes read = readRegularFile(path, confLimit);
+    if (!read.ok) {
+        report(setting.empty() ? "DOSBox's own configuration " + path + " " + read.problem
+                               : settingFileProblem(setting, path, read.problem));
+        return exitProblem;
+    }
+    text = read.bytes;
+    return exitOk;
+}
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string settingsProblem = loadSettings();
-    if (!settingsProblem.empty()) return fail("bridge: " + settingsProblem);
-    if (nativeEngineWanted()) return runNativeEngine(args);
-
-    const InterpreterCall call = readInterpreterCall(args, "bridge");
-    if (!call.valid) return fail(call.message, call.status);
-    if (runsNothing(call.line)) return 0;
-
-    const DosboxProgram dosbox = findDosbox();
-    if (!dosbox.found) return fail(dosbox.message, 127);
+int planLaunch(const std::string& line, Plan& plan) {
+    plan.line = line;
+    plan.dosbox = findDosbox();
+    if (!plan.dosbox.found) return fail(plan.dosbox.message, exitNotFound);
 
     std::error_code error;
-    const std::string here = std::filesystem::canonical(".", error).string();
-    if (error) return fail("bridge: the current directory cannot be read");
+    plan.here = std::filesystem::canonical(".", error).string();
+    if (error) return fail("the current directory cannot be read", exitProblem);
 
-    const NetworkSettings network =
+    plan.network =
         readNetworkSettings(std::getenv("KELV_PORT"), std::getenv("KELV_LINK"), std::getenv("KELV_LINK_WAIT"));
-    if (!network.valid) return fail(network.error);
+    if (!plan.network.valid) return fail(plan.network.error, exitProblem);
 
-    std::string extraConf;
     const char* extraConfPath = std::getenv("KELV_DOSBOX_CONF");
-    if (extraConfPath != nullptr && *extraConfPath != '\0') {
-        const std::optional<std::string> text = readWholeFile(extraConfPath);
-        if (!text)
-            return fail(std::string("bridge: cannot read the DOSBox configuration ") + extraConfPath +
-                        " (KELV_DOSBOX_CONF)");
-        extraConf = *text;
+    if (extraConfPath != nullptr && *extraConfPath != '\0')
+        if (int status = readConf(extraConfPath, "KELV_DOSBOX_CONF", plan.extraConf); status != exitOk) return status;
+    const std::string userConfFile = userConfPath(plan.dosbox.path);
+    if (!userConfFile.empty()) {
+        if (int status = readConf(userConfFile, "", plan.userConf); status != exitOk) return status;
+        plan.hasUserConf = true;
     }
 
-    WorkFolder work;
-    work.path = makeWorkFolder();
-    if (work.path.empty()) return fail("bridge: no temporary directory for the DOSBox setup");
-    // The game folder is reached through a link, so that DOSBox only ever
-    // sees a plain path, whatever characters the real one holds.
-    if (symlink(here.c_str(), (work.path + "/c").c_str()) != 0)
-        return fail("bridge: cannot link the current directory for DOSBox");
-
-    LaunchSetup setup;
-    setup.driveC = work.path + "/c";
-    setup.line = call.line;
-
-    Relay relay;
     // A file of the game folder by its DOS name, as DOS would find it.
-    const auto readDosFile = [&](const std::string& name) { return readFolderFile(here, name); };
-    const DriverRun driver = findDriverRun(call.line, readDosFile);
-    if (driver.found && isIpxDriver(driver.program)) {
-        setup.ipxCommand = network.linked
-                               ? "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort)
-                               : "ipxnet startserver " + std::to_string(network.port);
-    } else if (driver.found) {
-        const std::string response = readDosFile(driver.responseFile).value_or("");
-        const TwoPlayerSetup twoPlayer = readTwoPlayerSetup(response);
-        const std::string serial = "serial" + std::to_string(twoPlayer.comPort) + "=";
-        if (twoPlayer.mode == LinkMode::answer) {
-            setup.serialLine = serial + "modem listenport:" + std::to_string(network.port);
-        } else if (twoPlayer.mode == LinkMode::dial) {
+    const std::string here = plan.here;
+    const auto readDosFile = [here](const std::string& name) { return readFolderFile(here, name); };
+    plan.driver = findDriverRun(line, readDosFile);
+    if (plan.driver.found && !isIpxDriver(plan.driver.program)) {
+        plan.response = readDosFile(plan.driver.responseFile).value_or("");
+        plan.twoPlayer = readTwoPlayerSetup(plan.response);
+    }
+    plan.link = chooseLink(plan.driver, plan.twoPlayer, plan.network.linked);
+    return exitOk;
+}
+
+// DOSBox's modem dials port 23 when the number names none: the driver
+// reads a copy of the response file that names the port, on drive D;
+// kelv.drf stays as the program wrote it.
+bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
+    const std::string copy = withDialPort(plan.response, plan.network.port);
+    if (copy == plan.response) return true;
+    const std::string driveD = prepared.work.path + "/d";
+    const std::string reference = "@" + plan.driver.responseFile;
+    bool written = mkdir(driveD.c_str(), 0700) == 0 && writeWhole(driveD + "/KELV.DRF", copy);
+    if (plan.driver.batchFile.empty()) {
+        prepared.setup.line = replacedOnce(plan.line, reference, "@D:\\KELV.DRF");
+    } else {
+        const std::string batch = readFolderFile(plan.here, plan.driver.batchFile).value_or("");
+        written = written && writeWhole(driveD + "/KELV.BAT", replacedOnce(batch, reference, "@D:\\KELV.DRF"));
+        prepared.setup.line = "D:\\KELV.BAT";
+    }
+    prepared.setup.driveD = driveD;
+    return written;
+}
+
+int prepareLink(const Plan& plan, Prepared& prepared) {
+    const NetworkSettings& network = plan.network;
+    LaunchSetup& setup = prepared.setup;
+    const std::string serial = "serial" + std::to_string(plan.twoPlayer.comPort) + "=";
+    const std::string port = std::to_string(network.port);
+    switch (plan.link) {
+        case Link::none:
+            break;
+        case Link::ipxServer:
+            setup.ipxCommand = "ipxnet startserver " + port;
+            break;
+        case Link::ipxClient:
+            setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
+            break;
+        case Link::modemAnswer:
+            setup.serialLine = serial + "modem listenport:" + port;
+            break;
+        case Link::modemDial:
             // The dialling side listens nowhere, so two players can share one
             // machine (DOSBox's modem would listen on port 23).
             setup.serialLine = serial + "modem listenport:0";
-            // DOSBox's modem dials port 23 when the number names none: the
-            // driver reads a copy of the response file that names the port,
-            // on drive D; kelv.drf stays as the program wrote it.
-            const std::string copy = withDialPort(response, network.port);
-            if (copy != response) {
-                const std::string driveD = work.path + "/d";
-                const std::string reference = "@" + driver.responseFile;
-                bool written = mkdir(driveD.c_str(), 0700) == 0 && writeWhole(driveD + "/KELV.DRF", copy);
-                if (driver.batchFile.empty()) {
-                    setup.line = replacedOnce(call.line, reference, "@D:\\KELV.DRF");
-                } else {
-                    written = written &&
-                              writeWhole(driveD + "/KELV.BAT", replacedOnce(readDosFile(driver.batchFile).value_or(""),
-                                                                            reference, "@D:\\KELV.DRF"));
-                    setup.line = "D:\\KELV.BAT";
-                }
-                if (!written) return fail("bridge: cannot write the DOSBox setup");
-                setup.driveD = driveD;
-            }
-        } else if (network.linked) {
+            if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
+            break;
+        case Link::cableListen:
+            setup.serialLine = serial + "nullmodem port:" + port;
+            break;
+        case Link::cableLink: {
             const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
             const int remote = connectWithin(network.linkHost, network.linkPort, network.waitSeconds, [&] {
-                std::fprintf(stderr, "bridge: waiting up to %d s for %s (KELV_LINK) to listen...\n",
-                             network.waitSeconds, other.c_str());
+                report("waiting up to " + std::to_string(network.waitSeconds) + " s for " + other +
+                       " (KELV_LINK) to listen...");
             });
             if (remote < 0)
-                return fail("bridge: nobody listens at " + other + " (KELV_LINK) after " +
-                            std::to_string(network.waitSeconds) + " s; the game was not started");
-            if (!startRelay(relay, remote)) {
-                stopRelay(relay);
-                return fail("bridge: cannot set up the null-modem cable to " + other);
-            }
-            setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(relay.localPort);
-        } else {
-            setup.serialLine = serial + "nullmodem port:" + std::to_string(network.port);
+                return fail("nobody listens at " + other + " (KELV_LINK) after " +
+                                std::to_string(network.waitSeconds) + " s; the game was not started",
+                            exitProblem);
+            if (!startRelay(prepared.relay, remote))
+                return fail("cannot set up the null-modem cable to " + other, exitProblem);
+            setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
+            break;
         }
     }
+    return exitOk;
+}
+
+int prepareLaunch(const Plan& plan, Prepared& prepared) {
+    // A bridge killed before it could clean up left its work folder.
+    for (const std::string& stale : staleTempFolders("kelv-bridge")) removeTree(stale);
+    prepared.work = makeTempFolder("kelv-bridge", true);
+    const std::string& work = prepared.work.path;
+    if (work.empty()) return fail("no temporary directory for the DOSBox setup", exitProblem);
+    // The game folder is reached through a link, so that DOSBox only ever
+    // sees a plain path, whatever characters the real one holds.
+    if (symlink(plan.here.c_str(), (work + "/c").c_str()) != 0)
+        return fail("cannot link the current directory for DOSBox", exitProblem);
+    prepared.setup.driveC = work + "/c";
+    prepared.setup.line = plan.line;
+    if (int status = prepareLink(plan, prepared); status != exitOk) return status;
 
     // The bridge's defaults, the user's configuration without its
     // [autoexec], KELV_DOSBOX_CONF the same way, and the launch's own.
-    std::vector<std::string> confs = {work.path + "/defaults.conf"};
+    std::vector<std::string>& confs = prepared.confs;
+    confs = {work + "/defaults.conf"};
     bool written = writeWhole(confs.back(), bridgeDefaults());
-    const std::string userConfFile = userConfPath(dosbox.path);
-    const std::optional<std::string> userConf = userConfFile.empty() ? std::nullopt : readWholeFile(userConfFile);
-    if (userConf) {
-        confs.push_back(work.path + "/user.conf");
-        written = written && writeWhole(confs.back(), withoutAutoexec(*userConf));
+    if (plan.hasUserConf) {
+        confs.push_back(work + "/user.conf");
+        written = written && writeWhole(confs.back(), withoutAutoexec(plan.userConf));
     }
-    if (!extraConf.empty()) {
-        confs.push_back(work.path + "/extra.conf");
-        written = written && writeWhole(confs.back(), withoutAutoexec(extraConf));
+    if (!plan.extraConf.empty()) {
+        confs.push_back(work + "/extra.conf");
+        written = written && writeWhole(confs.back(), withoutAutoexec(plan.extraConf));
     }
-    confs.push_back(work.path + "/dosbox.conf");
-    written = written && writeWhole(confs.back(), launchConf(setup));
-    if (!written) {
-        stopRelay(relay);
-        return fail("bridge: cannot write the DOSBox setup");
-    }
+    confs.push_back(work + "/dosbox.conf");
+    written = written && writeWhole(confs.back(), launchConf(prepared.setup));
+    if (!written) return fail("cannot write the DOSBox setup", exitProblem);
+    return exitOk;
+}
 
+int runLaunch(const Plan& plan, Prepared& prepared) {
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
-    const DosboxRun run = runDosbox(dosbox.path, confs, work.path + "/dosbox.log",
+    const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
                                     verbose != nullptr && parseSwitch(verbose).value_or(false));
-    stopRelay(relay);
-    if (caughtSignal() != 0) return 128 + caughtSignal();
-    if (!run.failure.empty()) return fail("bridge: DOSBox could not run: " + run.failure);
+    stopRelay(prepared.relay);
+    if (caughtSignal() != 0) return exitBySignal + caughtSignal();
+    if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
-        return fail("bridge: DOSBox ended with status " + std::to_string(run.status) +
-                        "; KELV_BRIDGE_VERBOSE=1 shows its output",
+        return fail("DOSBox ended with status " + std::to_string(run.status) + "; KELV_BRIDGE_VERBOSE=1 shows its output",
                     run.status);
-    return 0;
+    return exitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    reporterName("bridge");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::string problem = loadSettings(); !problem.empty()) return fail(problem, exitProblem);
+    if (nativeEngineWanted()) return runNativeEngine(args);
+
+    const InterpreterCall call = readInterpreterCall(args, "bridge");
+    if (!call.valid) {
+        std::fprintf(stderr, "%s\n", call.message.c_str());
+        return call.status;
+    }
+    if (runsNothing(call.line)) return exitOk;
+
+    Plan plan;
+    if (int status = planLaunch(call.line, plan); status != exitOk) return status;
+    Prepared prepared;
+    if (int status = prepareLaunch(plan, prepared); status != exitOk) return status;
+    return runLaunch(plan, prepared);
 }

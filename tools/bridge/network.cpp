@@ -17,13 +17,13 @@ NetworkSettings readNetworkSettings(const char* port, const char* link, const ch
     NetworkSettings settings;
     if (port != nullptr && *port != '\0') {
         const std::optional<unsigned> number = parsePort(port);
-        if (!number) return invalid(std::string("bridge: KELV_PORT=") + port + " is not a port number (1-65535)");
+        if (!number) return invalid(std::string("KELV_PORT=") + port + " is not a port number (1-65535)");
         settings.port = *number;
     }
     if (link != nullptr && *link != '\0') {
         const std::optional<HostAndPort> other = parseHostAndPort(link);
         if (!other)
-            return invalid(std::string("bridge: KELV_LINK=") + link +
+            return invalid(std::string("KELV_LINK=") + link +
                            " is not host:port (a host name or address, a port 1-65535)");
         settings.linked = true;
         settings.linkHost = other->host;
@@ -32,7 +32,7 @@ NetworkSettings readNetworkSettings(const char* port, const char* link, const ch
     if (wait != nullptr && *wait != '\0') {
         const std::optional<int> seconds = parseNumberIn(wait, 0, 3600);
         if (!seconds)
-            return invalid(std::string("bridge: KELV_LINK_WAIT=") + wait + " is not a number of seconds (0-3600)");
+            return invalid(std::string("KELV_LINK_WAIT=") + wait + " is not a number of seconds (0-3600)");
         settings.waitSeconds = *seconds;
     }
     return settings;

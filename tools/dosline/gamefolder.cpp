@@ -3,10 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/dosfiles.h"
+#include "platform/host/regularfile.h"
 
 static bool isRegularFile(const std::string& path) {
     struct stat info;
@@ -39,10 +37,8 @@ std::optional<std::string> readFolderFile(const std::string& folder, const std::
     return readWholeFile(folder + "/" + name);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return std::nullopt;
-    return bytes;
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit) {
+    FileBytes read = readRegularFile(path, limit);
+    if (!read.ok) return std::nullopt;
+    return std::move(read.bytes);
 }

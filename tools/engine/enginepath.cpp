@@ -1,12 +1,13 @@
 #include "tools/engine/enginepath.h"
 
 #include "platform/host/gameengine.h"
+#include "platform/host/programs.h"
 
 EngineChoice chooseEngine(const char* setting, const char* path) {
     const std::string searchPath = programSearchPath(path);
     EngineChoice choice;
     if (!setting || !*setting) {
-        choice.path = firstNativeEngine(searchPath.c_str());
+        choice.path = firstNativeEngine(searchPath);
         if (choice.path.empty()) choice.problem = "no native engine is installed: apt-get install chocolate-doom";
         return choice;
     }
@@ -14,10 +15,10 @@ EngineChoice chooseEngine(const char* setting, const char* path) {
     if (name == "dosbox") {
         choice.problem = "KELV_ENGINE=dosbox plays in DOSBox: unset COMSPEC for that";
     } else if (name.find('/') != std::string::npos) {
-        if (isProgramFile(name)) choice.path = name;
+        if (isProgram(name)) choice.path = name;
         else choice.problem = "no engine at " + name + " (KELV_ENGINE)";
     } else {
-        choice.path = installedProgram(name, searchPath.c_str());
+        choice.path = findProgram(name, searchPath);
         if (!choice.path.empty()) return choice;
         if (name == "chocolate-doom" || name == "crispy-doom")
             choice.problem = name + " is not installed: apt-get install " + name;

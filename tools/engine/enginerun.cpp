@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
@@ -12,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
+#include "platform/host/spawn.h"
 
 namespace {
 
@@ -48,20 +47,6 @@ void takeSaveEvents(int watch, SaveFolder& saves) {
     }
 }
 
-int statusOf(int waitStatus) {
-    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-    return -1;
-}
-
-int waitForEnd(pid_t engine) {
-    int waitStatus = 0;
-    pid_t done;
-    do done = waitpid(engine, &waitStatus, 0);
-    while (done < 0 && errno == EINTR);
-    return done == engine ? statusOf(waitStatus) : -1;
-}
-
 }  // namespace
 
 EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves) {
@@ -76,35 +61,26 @@ EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, Sav
         watch = -1;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (inputFromNul) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &watched);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t engine = -1;
-    int failed = posix_spawn(&engine, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // The engine ends with this program, however it ends, instead of
+    // playing on with saves that would never reach the game folder.
+    ChildSetup setup;
+    setup.argv = argv;
+    setup.inputFromNull = inputFromNul;
+    setup.endsWithParent = true;
+    const Child child = startChild(setup);
+    const pid_t engine = child.pid;
+    const int failed = child.error;
 
     if (failed != 0) {
         end.problem = std::string("cannot start ") + argv[0] + ": " + std::strerror(failed);
     } else if (signals < 0) {
-        end.status = waitForEnd(engine);
+        end.status = waitForChild(engine);
     } else {
         bool running = true;
         while (running) {
             pollfd waits[2] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}};
             if (poll(waits, watch >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
-                end.status = waitForEnd(engine);
+                end.status = waitForChild(engine);
                 break;
             }
             if (watch >= 0 && (waits[1].revents & POLLIN)) takeSaveEvents(watch, saves);
@@ -119,7 +95,7 @@ EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, Sav
             int waitStatus;
             pid_t done = waitpid(engine, &waitStatus, WNOHANG);
             if (done == engine) {
-                end.status = statusOf(waitStatus);
+                end.status = exitStatusOf(waitStatus);
                 running = false;
             } else if (done < 0 && errno != EINTR) {
                 running = false;

@@ -38,16 +38,10 @@
 #include "tools/engine/gamecommand.h"
 #include "tools/engine/parameters.h"
 #include "tools/engine/savefolder.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/reporter.h"
 
 namespace {
-
-constexpr int statusProblem = 1;
-constexpr int statusNoEngine = 127;
-
-int say(const std::string& line, int status) {
-    std::fprintf(stderr, "kelv-engine: %s\n", line.c_str());
-    return status;
-}
 
 // KELV_PORT, the port a two-player game waits on and is called on.
 bool chosenPort(std::string& port) {
@@ -65,43 +59,43 @@ int playable(const std::string& folder) {
     const char* setting = std::getenv("KELV_ENGINE");
     if (setting && std::string(setting) == "dosbox") {
         std::printf("To play in DOSBox, open Morvane II on your DOOM II folder (kelv-desktop FOLDER).\n");
-        return statusProblem;
+        return exitProblem;
     }
     const EngineChoice engine = chooseEngine(setting, std::getenv("PATH"));
     const bool iwad = !findIwad(folder.empty() ? "/nonexistent" : folder).path.empty();
-    if (engine.problem.empty() && iwad) return 0;
+    if (engine.problem.empty() && iwad) return exitOk;
     if (!engine.problem.empty() && setting && *setting)
         std::printf("To play for real: %s.\n", engine.problem.c_str());
     else if (!engine.problem.empty())
         std::printf("To play for real: apt-get install chocolate-doom%s.\n", iwad ? "" : " freedoom");
     else
         std::printf("To play for real: apt-get install freedoom, or put your doom2.wad in /usr/share/games/doom.\n");
-    return engine.problem.empty() ? statusNoIwad : statusProblem;
+    return engine.problem.empty() ? statusNoIwad : exitProblem;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string settingsProblem = loadSettings();
-    if (!settingsProblem.empty()) return say(settingsProblem, statusProblem);
+    reporterName("kelv-engine");
+    if (const std::string problem = loadSettings(); !problem.empty()) return fail(problem, exitProblem);
     if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--playable") return playable(argc == 3 ? argv[2] : "");
     const InterpreterCall call = readInterpreterCall(std::vector<std::string>(argv + 1, argv + argc), "kelv-engine");
     if (!call.valid) {
         std::fprintf(stderr, "%s\n", call.message.c_str());
         return call.status;
     }
-    if (runsNothing(call.line)) return 0;
+    if (runsNothing(call.line)) return exitOk;
 
     char here[PATH_MAX];
     if (!getcwd(here, sizeof here))
-        return say(std::string("the current folder cannot be read: ") + std::strerror(errno), statusProblem);
+        return fail(std::string("the current folder cannot be read: ") + std::strerror(errno), exitProblem);
     const std::string folder = here;
 
     EngineChoice engine = chooseEngine(std::getenv("KELV_ENGINE"), std::getenv("PATH"));
-    if (!engine.problem.empty()) return say(engine.problem, statusNoEngine);
+    if (!engine.problem.empty()) return fail(engine.problem, exitNotFound);
 
     CommandReading reading = readInterpreterLine(call.line, folder);
-    if (!reading.problem.empty()) return say(reading.problem, statusProblem);
+    if (!reading.problem.empty()) return fail(reading.problem, exitProblem);
     const LaunchCommand& command = reading.command;
 
     std::string port;
@@ -111,28 +105,28 @@ int main(int argc, char** argv) {
     std::string iwad = folderFileNamed(folder, "doom2.wad");
     if (iwad.empty()) {
         const IwadSearch search = findIwad(folder);
-        if (search.path.empty()) return say(search.looked, statusProblem);
+        if (search.path.empty()) return fail(search.looked, exitProblem);
         iwad = search.path;
     }
 
     std::vector<std::string> arguments;
     if (!command.responseFile.empty()) {
         const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
-        if (!text) return say("there is no " + command.responseFile + " in this folder", statusProblem);
+        if (!text) return fail("there is no " + command.responseFile + " in this folder", exitProblem);
         auto diskName = [&](const std::string& dosName) { return folderFileNamed(folder, dosName); };
         EngineParameters parameters = engineParameters(*text, command.kind, port, diskName);
-        if (!parameters.problem.empty()) return say(parameters.problem, statusProblem);
+        if (!parameters.problem.empty()) return fail(parameters.problem, exitProblem);
         if (parameters.usesPort && !portValid)
-            return say("KELV_PORT=" + port + " is not a port number (1 to 65535)", statusProblem);
+            return fail("KELV_PORT=" + port + " is not a port number (1 to 65535)", exitProblem);
         arguments = parameters.arguments;
     } else if (command.kind == LaunchKind::driver) {
-        return say("the two-player driver was given no response file", statusProblem);
+        return fail("the two-player driver was given no response file", exitProblem);
     }
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
 
     SaveFolder saves;
     std::string problem;
-    if (!openSaveFolder(saves, folder, problem)) return say(problem, statusProblem);
+    if (!openSaveFolder(saves, folder, problem)) return fail(problem, exitProblem);
 
     // The engine's own settings come first, so that nothing after them can
     // point it at another IWAD, version or save folder.
@@ -140,10 +134,11 @@ int main(int argc, char** argv) {
     argvOut.insert(argvOut.end(), arguments.begin(), arguments.end());
 
     EngineEnd end = runEngine(argvOut, command.inputFromNul, saves);
-    for (const std::string& failure : copyAllSavesBack(saves)) say(failure, 0);
-    if (saves.keep) say("the games the engine saved are kept in " + saves.path, 0);
+    for (const std::string& note : saves.notes) report(note);
+    for (const std::string& failure : copyAllSavesBack(saves)) report(failure);
+    if (saves.keep) report("the games the engine saved are kept in " + saves.path);
     closeSaveFolder(saves);
-    if (!end.problem.empty()) return say(end.problem, statusNoEngine);
-    if (end.passedOn) return 128 + end.passedOn;
-    return end.status < 0 ? statusProblem : end.status;
+    if (!end.problem.empty()) return fail(end.problem, exitNotFound);
+    if (end.passedOn) return exitBySignal + end.passedOn;
+    return end.status < 0 ? exitProblem : end.status;
 }

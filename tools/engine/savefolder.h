@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/tempfolder.h"
+
 struct SaveFolder {
     std::string gameFolder;
+    TempFolder folder;
     std::string path;  // the private folder
     // What the game folder holds for each of the engine's names, so that
     // only a game saved anew is copied back.
     std::map<std::string, std::string> inGameFolder;
     bool keep = false;  // a save could not be copied back: it stays here
+    std::vector<std::string> notes;  // files of the game folder left out, one line each
 };
 
 // doomsav<n>.dsg, any case.
@@ -33,7 +37,3 @@ std::vector<std::string> copyAllSavesBack(SaveFolder& saves);
 
 // Removes the private folder, unless a save could not be copied back.
 void closeSaveFolder(SaveFolder& saves);
-
-// Replaces a file by these bytes at once: they are written to a new file
-// beside it, which then takes its place.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& problem);

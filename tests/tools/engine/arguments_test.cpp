@@ -12,7 +12,7 @@ using Words = std::vector<std::string>;
 
 struct ArgumentCase {
     const char* name;
-    const char* command;   // the batch file's program
+    const char* command;   // the batch file's program, or its whole line when it names the response file
     const char* response;  // kelv.drf
     Words files;           // more files of the game folder
     EnvChanges env;
@@ -57,6 +57,10 @@ const ArgumentCase argumentCases[] = {
     // The two-player lines only ever stand in the driver's response file.
     {"OnePlayerLeavesTwoPlayerFormsToTheUser", "doom2.exe", "-WARP 1\r\n-SKILL 1\r\n-ANSWER\r\n-COM1\r\n", {}, {},
      {"-WARP", "1", "-SKILL", "1", "-ANSWER", "-COM1"}},
+    // The line's own words follow the response file's, as the engine
+    // would read them from the file in their place.
+    {"WordsAfterTheResponseFileFollowIt", "doom2.exe @kelv.drf -nodraw < NUL", "-WARP 1\r\n-SKILL 1\r\n", {}, {},
+     {"-WARP", "1", "-SKILL", "1", "-nodraw"}},
     {"ResponseFileEndsAtCtrlZ", "doom2.exe", "-WARP 2\r\n-SKILL 2\r\n\x1a-FAST\r\n", {}, {},
      {"-WARP", "2", "-SKILL", "2"}},
 };

@@ -19,7 +19,8 @@ EngineFixture::EngineFixture() {
 void EngineFixture::put(const std::string& name, const std::string& bytes) const { writeFile(game / name, bytes); }
 
 void EngineFixture::launch(const std::string& command, const std::string& response) const {
-    put("~kelv~.bat", "@echo off\r\n" + command + " @kelv.drf < NUL\r\n");
+    const bool wholeLine = command.find("@kelv.drf") != std::string::npos;
+    put("~kelv~.bat", "@echo off\r\n" + command + (wholeLine ? "" : " @kelv.drf < NUL") + "\r\n");
     put("kelv.drf", response);
 }
 

@@ -19,7 +19,8 @@ struct EngineFixture {
     // A file of the game folder, written as bytes.
     void put(const std::string& name, const std::string& bytes) const;
     // The two files the program writes for a launch: the batch file with
-    // this command and the response file.
+    // this command (given the response file and NUL, unless it names the
+    // response file itself) and the response file.
     void launch(const std::string& command, const std::string& response) const;
 
     // kelv-engine /C LINE with the stand-in as KELV_ENGINE.

@@ -35,6 +35,9 @@ const ProblemCase problemCases[] = {
      "kelv-engine: KELV_ENGINE=dosbox plays in DOSBox: unset COMSPEC for that\n"},
     {"PortNotANumber", "~kelv~.bat", "SERSETUP.EXE", "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "70000"}}, false, 1,
      "kelv-engine: KELV_PORT=70000 is not a port number (1-65535)\n"},
+    // No port is 0: the engine would take it as "choose one".
+    {"PortZero", "~kelv~.bat", "SERSETUP.EXE", "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "0"}}, false, 1,
+     "kelv-engine: KELV_PORT=0 is not a port number (1-65535)\n"},
     // A setting is checked at the start, whatever the launch uses of it.
     {"BadPortForOnePlayer", "~kelv~.bat", "doom2.exe", "-WARP 1\r\n", {{"KELV_PORT", "none"}}, false, 1,
      "kelv-engine: KELV_PORT=none is not a port number (1-65535)\n"},

@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/dosfiles.h"
 #include "tests/tools/engine/engine_fixture.h"
 
@@ -23,6 +26,8 @@ struct SavedFolder : EngineFixture {
         put("doomsav3.dsg", "slot three, lower case");
         put("Doomsav5.Dsg", "slot five");
         put("readme.txt", "not a saved game");
+        // No slot number: no saved game.
+        put("doomsav.dsg", "not a saved game either");
         chmod((game / "DOOMSAV2.DSG").c_str(), 0640);
     }
     ino_t inode(const std::string& name) const {
@@ -88,7 +93,7 @@ TEST_P(EngineEnds, WithItsSavesInTheGameFolder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"DOOMSAV2.DSG", "DOOMSAV3.DSG", "Doomsav5.Dsg", "doom2.wad",
-                                               "doomsav0.dsg", "doomsav3.dsg", "doomsav4.dsg", "kelv.drf",
+                                               "doomsav.dsg", "doomsav0.dsg", "doomsav3.dsg", "doomsav4.dsg", "kelv.drf",
                                                "readme.txt", "~kelv~.bat"}));
     EXPECT_TRUE(std::filesystem::is_empty(fixture.tmp));
     if (std::string(GetParam().steps) == "hangup") {
@@ -127,3 +132,58 @@ TEST(EngineSaves, ThatCannotBeCopiedBackAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The descriptor a traced call returned, or named as /proc/self/fd/N.
+int descriptorOf(const std::string& call) {
+    const std::size_t proc = call.find("/proc/self/fd/");
+    if (proc != std::string::npos) return std::atoi(call.c_str() + proc + 14);
+    const std::size_t equals = call.rfind(" = ");
+    return equals == std::string::npos ? -1 : std::atoi(call.c_str() + equals + 3);
+}
+
+}  // namespace
+
+// A save's bytes reach the disk before its new file takes the old one's
+// name: otherwise a power cut just after could leave an empty slot where a
+// good game was. Checked in the calls kelv-engine makes.
+TEST(EngineSaves, ReachTheDiskBeforeTheyReplaceTheOld) {
+    const std::optional<std::filesystem::path> strace = findOnPath("strace");
+    if (!strace) GTEST_SKIP() << "strace is not installed";
+    SavedFolder fixture;
+    const std::filesystem::path log = fixture.root.path / "calls";
+    EnvChanges env = {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"STANDIN_RECORD", fixture.record.string()},
+                      {"STANDIN_DO", "save2"}, {"TMPDIR", fixture.tmp.string()},
+                      // The leak check cannot run under a tracer.
+                      {"ASAN_OPTIONS", "detect_leaks=0"}};
+    ToolRun run = runTool({strace->string(), "-o", log.string(), "-e",
+                           "trace=openat,linkat,fsync,fdatasync,rename,renameat,renameat2", kelvEngine().string(),
+                           "/C", "~kelv~.bat"},
+                          fixture.game, env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(readFile(fixture.game / "DOOMSAV2.DSG"), saved2);
+
+    const std::vector<std::string> calls = linesOf(readFile(log));
+    const std::string target = "\"" + (fixture.game / "DOOMSAV2.DSG").string() + "\"";
+    auto rename = std::find_if(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call.rfind("rename", 0) == 0 && call.find(target) != std::string::npos;
+    });
+    ASSERT_NE(rename, calls.end()) << readFile(log);
+    // The new file: the one given the name renamed, by a link or when made.
+    const std::string source = rename->substr(rename->find('"'), rename->find('"', rename->find('"') + 1) -
+                                                                      rename->find('"') + 1);
+    auto made = std::find_if(std::make_reverse_iterator(rename), calls.rend(), [&](const std::string& call) {
+        return call.find(source) != std::string::npos && (call.rfind("linkat", 0) == 0 || call.rfind("openat", 0) == 0);
+    });
+    ASSERT_NE(made, calls.rend()) << readFile(log);
+    const int fd = descriptorOf(*made);
+    auto opened = std::find_if(made, calls.rend(), [&](const std::string& call) {
+        return call.rfind("openat", 0) == 0 && descriptorOf(call) == fd;
+    });
+    ASSERT_NE(opened, calls.rend()) << readFile(log);
+    const bool synced = std::any_of(opened.base(), rename, [&](const std::string& call) {
+        return (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0) && std::atoi(call.c_str() + call.find('(') + 1) == fd;
+    });
+    EXPECT_TRUE(synced) << readFile(log);
+}
