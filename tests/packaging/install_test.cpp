@@ -11,9 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host/config.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
+#include "tests/support/netns.h"
+#include "tests/terminal/doomfiles.h"
 #include "tests/terminal/tmuxsession.h"
+#ifdef KELV_WINDOW_TESTS
+#include "tests/window/xsession.h"
+#endif
 
 namespace {
 
@@ -223,6 +229,77 @@ TEST(DesktopStart, FindsTheGameFolder) {
             EXPECT_FALSE(fs::exists(remembered));
     }
 }
+
+#ifdef KELV_WINDOW_TESTS
+// The desktop entry as a new user meets it, with chocolate-doom and Freedoom
+// installed: kelv-desktop with a fresh HOME and no setting opens its window
+// in a game folder of its own, and F1 plays there. Run on this build's
+// install, or on the installed package when MORVANE2_TEST_PREFIX names its
+// prefix (/usr).
+TEST(DesktopWindow, OpensItsOwnGameFolderAndF1Plays) {
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (installedEngine("chocolate-doom").empty()) GTEST_SKIP() << "chocolate-doom is not installed";
+    if (!isFile(freedoom2)) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
+    ScreenOracle oracle;
+    if (!oracle.fontRead) GTEST_SKIP() << "console-data is not installed";
+    // The X server's sockets, and the engine's, are the test's own.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    std::optional<InstalledTree> tree;
+    fs::path prefix;
+    if (const char* installed = std::getenv("MORVANE2_TEST_PREFIX"); installed && *installed) {
+        prefix = installed;
+    } else {
+        tree.emplace();
+        ASSERT_EQ(tree->install.status, 0) << tree->install.output;
+        prefix = tree->prefix;
+    }
+    XServer server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    WindowProgram program(server);
+    program.program = (prefix / "bin/kelv-desktop").string();
+    const std::string home = program.dir + "/home";
+    fs::create_directories(home);
+    std::vector<std::string> environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                            "XDG_DATA_HOME=" + home + "/.local/share", "COMSPEC=",
+                                            "DOOMWADDIR=", "DOOMWADPATH=", "SDL_AUDIODRIVER=dummy"};
+    for (const SettingKey& key : settingKeys())
+        if (std::string(key.variable) != "KELV_DISPLAY") environment.push_back(std::string(key.variable) + "=");
+    program.start(environment);
+    ASSERT_TRUE(program.waitForWindow(60)) << program.readFile("stderr.txt");
+    ASSERT_TRUE(program.waitFor(
+        [&](const WindowPicture& p) { return oracle.textAt(p, 27, 3, 27) == "Morvane 2 for DOOM 2 v1.666"; }, 60))
+        << program.readFile("stderr.txt");
+
+    const fs::path own = fs::path(home) / ".local/share/morvane2/game";
+    ASSERT_TRUE(fs::is_directory(own));
+    EXPECT_TRUE(fs::is_empty(own));
+    EXPECT_FALSE(fs::exists(fs::path(home) / ".local/share/morvane2/demo"));
+    // The engine records the game and ends by itself.
+    writeFile(own / "kelv.prm", "-record demo -maxdemo 1\r\n");
+    program.keys("F1");
+    // The prompt after the game, on whichever row the launch's lines left it.
+    const auto prompt = [&](const WindowPicture& p) {
+        for (int row = 1; row <= 25; ++row)
+            if (oracle.textAt(p, 1, row, 24) == "ESC for DOS, any other k") return true;
+        return false;
+    };
+    ASSERT_TRUE(program.waitFor(prompt, 90)) << program.readFile("stderr.txt");
+    std::optional<DemoHeader> demo = demoHeader(readFile(own / "demo.lmp"));
+    ASSERT_TRUE(demo) << program.readFile("stdout.txt") << program.readFile("stderr.txt");
+    EXPECT_EQ(demo->version, 106);
+    EXPECT_EQ(demo->map, 1);
+    EXPECT_EQ(readFile(own / "kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n-record demo -maxdemo 1\r\n");
+    // The files there are the program's and the game's, and kelv.prm.
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(own)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"demo.lmp", "kelv.dat", "kelv.drf", "kelv.prm"}));
+    // The engine's window took the keyboard; the program's gets it back.
+    ASSERT_TRUE(program.waitForWindow());
+    program.keys("Escape");
+    ASSERT_TRUE(program.waitForExit(30));
+    EXPECT_EQ(program.exitStatus, 0) << program.readFile("stderr.txt");
+}
+#endif
 
 // The KELV_ settings the installed programs read, from their sources: a C++
 // string literal or a shell variable.

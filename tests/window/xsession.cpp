@@ -76,7 +76,6 @@ void WindowProgram::start(const std::vector<std::string>& environment, const std
     }
     std::vector<std::string> entries;
     for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-    std::string program = std::string(KELV_BUILD_DIR) + "/kelv";
     std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
 
