@@ -28,6 +28,12 @@ struct BootRun {
     std::string settingsProblem = {};
 };
 
+// The real program's run, in the current directory with the host's
+// environment (the settings file's already joined to it) and these
+// arguments: what is wrong with the settings, else what the engine that
+// runs this folder's games stands in for.
+BootRun hostBootRun(int argc, char** argv, const std::string& settingsProblem);
+
 // The whole run: powerOn, then runProgram. The backend is out of use
 // afterwards, also when something thrown ends the run early (a script that
 // ran out).

@@ -1,24 +1,25 @@
 // The real program: the system on the terminal backend, or in a window of
 // its own (KELV_DISPLAY), in the current directory, with the host's
-// environment over the user's settings file.
+// environment over the user's settings file. The window is a program of its own (kelv-window, among the
+// tools), which this one becomes when the window is chosen: the terminal
+// program does not load SDL and its libraries.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/boot.h"
 #include "platform/displaychoice.h"
 #include "platform/host/config.h"
-#include "platform/host/gameengine.h"
+#include "platform/host/programdir.h"
 #include "platform/terminal/terminalbackend.h"
-#ifdef KELV_HAVE_WINDOW
-#include "platform/window/windowbackend.h"
-#endif
 
 int main(int argc, char** argv) {
     // Before anything reads a setting: the file's settings join the
-    // environment.
+    // environment, which the window program is handed too.
     const std::string settingsProblem = loadSettings();
     DisplayChoice choice = chooseDisplay(std::getenv("KELV_DISPLAY"), haveTerminal(), std::getenv("DISPLAY"),
                                          std::getenv("WAYLAND_DISPLAY"));
@@ -26,19 +27,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", choice.error.c_str());
         return 1;
     }
-    Backend* machine = &terminalBackend();
     if (choice.kind == DisplayKind::window) {
-#ifdef KELV_HAVE_WINDOW
-        machine = &windowBackend();
-#else
-        std::fprintf(stderr, "kelv: this kelv was built without its window (SDL2 was missing)\n");
+        std::string window = toolPath("kelv-window");
+        argv[0] = window.data();
+        execv(window.c_str(), argv);
+        std::fprintf(stderr, "kelv: cannot open a window: %s: %s\n", window.c_str(), std::strerror(errno));
         return 1;
-#endif
     }
-    char directory[4096];
-    std::string here = getcwd(directory, sizeof directory) ? directory : ".";
-    BootRun run{here, true, {argv + 1, argv + argc}};
-    run.settingsProblem = settingsProblem;
-    if (settingsProblem.empty()) run.standIns = engineStandIns(here);
-    return bootProgram(*machine, run);
+    return bootProgram(terminalBackend(), hostBootRun(argc, argv, settingsProblem));
 }

@@ -1,5 +1,6 @@
 #include "launch/response.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ bool currentName(const WadEntry& wad, const std::vector<ShortName>& files, std::
 }
 
 void writeTaggedFiles(DosFile* file) {
-    const std::vector<ShortName> files = dosShortNames(dosDirectory());
+    const std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(dosDirectory());
+    const std::vector<ShortName>& files = names->files;
     dosPuts(file, "-FILE ");
     std::string name;
     for (int i = 0; i < wadCount && i < wadListSize; ++i)

@@ -3,7 +3,6 @@
 
 #include "platform/shortnames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct DosFile {
@@ -31,10 +32,10 @@ static int openFiles = 0;
 void dosSetDirectory(const std::string& path) { directory = path; }
 const std::string& dosDirectory() { return directory; }
 
-static bool sameNameIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
+static std::string upperCase(const char* name) {
+    std::string upper = name;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
 }
 
 // A DOS name names a file of the current directory only: no separators and
@@ -49,27 +50,49 @@ static bool isPlainName(const char* name) {
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
+// What the operations look up in the directory's names, made once for
+// each table of them.
+struct DirectoryIndex {
+    std::shared_ptr<const DirectoryNames> names;
+    std::unordered_map<std::string, std::size_t> fileByDosName;    // the first file listed under it
+    std::unordered_map<std::string, std::size_t> entryByUpperName;  // the first entry listed under it
+    std::vector<std::size_t> foundFiles;  // those find-first reports, by name
+};
+
+static const DirectoryIndex& directoryIndex() {
+    static DirectoryIndex index;
+    std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(directory);
+    if (names == index.names) return index;
+    index = DirectoryIndex{names, {}, {}, {}};
+    const std::vector<ShortName>& files = names->files;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        index.fileByDosName.try_emplace(files[i].dosName, i);
+        if (dosIsValidName(files[i].dosName)) index.foundFiles.push_back(i);
+    }
+    for (std::size_t i = 0; i < names->entries.size(); ++i)
+        index.entryByUpperName.try_emplace(upperCase(names->entries[i].c_str()), i);
+    // A name DOSBox gives twice opens the first file listed under it.
+    auto byName = [&files](std::size_t a, std::size_t b) { return files[a].dosName < files[b].dosName; };
+    std::stable_sort(index.foundFiles.begin(), index.foundFiles.end(), byName);
+    auto sameName = [&files](std::size_t a, std::size_t b) { return files[a].dosName == files[b].dosName; };
+    index.foundFiles.erase(std::unique(index.foundFiles.begin(), index.foundFiles.end(), sameName),
+                           index.foundFiles.end());
+    return index;
+}
+
 std::string dosHostPath(const char* name) {
     // The file DOSBox would open under this name: its own alias of a long
     // or clashing host name, or the file whose name matches in upper case.
-    std::string dosName = name;
-    for (auto& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const ShortName& file : dosShortNames(directory))
-        if (file.dosName == dosName) return directory + "/" + file.hostName;
+    const DirectoryIndex& index = directoryIndex();
+    const std::string dosName = upperCase(name);
+    if (auto file = index.fileByDosName.find(dosName); file != index.fileByDosName.end())
+        return directory + "/" + index.names->files[file->second].hostName;
     std::string exact = directory + "/" + name;
     struct stat info;
     if (stat(exact.c_str(), &info) == 0) return exact;
-    std::string found;
-    if (DIR* dir = opendir(directory.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (sameNameIgnoringCase(entry->d_name, name)) {
-                found = directory + "/" + entry->d_name;
-                break;
-            }
-        }
-        closedir(dir);
-    }
-    return found.empty() ? exact : found;
+    if (auto entry = index.entryByUpperName.find(dosName); entry != index.entryByUpperName.end())
+        return directory + "/" + index.names->entries[entry->second];
+    return exact;
 }
 
 DosFile* dosOpen(const char* name, const char* mode) {
@@ -251,15 +274,12 @@ static bool wildcardMatch(const char* pattern, const char* name) {
 }
 
 static std::vector<ShortName> findMatches(const std::string& pattern) {
+    const DirectoryIndex& index = directoryIndex();
     std::vector<ShortName> files;
-    for (const ShortName& file : dosShortNames(directory))
-        if (dosIsValidName(file.dosName) && wildcardMatch(pattern.c_str(), file.dosName.c_str()))
-            files.push_back(file);
-    // A name DOSBox gives twice opens the first file listed under it.
-    auto byName = [](const ShortName& a, const ShortName& b) { return a.dosName < b.dosName; };
-    std::stable_sort(files.begin(), files.end(), byName);
-    auto sameName = [](const ShortName& a, const ShortName& b) { return a.dosName == b.dosName; };
-    files.erase(std::unique(files.begin(), files.end(), sameName), files.end());
+    for (std::size_t i : index.foundFiles) {
+        const ShortName& file = index.names->files[i];
+        if (wildcardMatch(pattern.c_str(), file.dosName.c_str())) files.push_back(file);
+    }
     return files;
 }
 

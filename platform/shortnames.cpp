@@ -3,8 +3,15 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 #include <algorithm>
-#include <set>
+#include <ctime>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -12,16 +19,22 @@ namespace {
 const std::size_t baseLimit = 8;
 const std::size_t nameLimit = 12;
 
-struct Alias {
-    std::string name;
-    unsigned number;
-};
+// The aliases given so far in one directory, sorted by name as DOSBox keeps
+// them, each with its number. An alias given twice sorts after the earlier
+// one (the second field counts the aliases given). The tree counts its
+// nodes, so the halving search below can ask for the alias at a position.
+using AliasKey = std::pair<std::string, std::size_t>;
+using AliasTree = __gnu_pbds::tree<AliasKey, unsigned, std::less<AliasKey>, __gnu_pbds::rb_tree_tag,
+                                   __gnu_pbds::tree_order_statistics_node_update>;
 
 // The names given so far in one directory: every name, to see clashes, and
-// the aliases, kept sorted by name, to number the next one.
+// the aliases, to number the next one. The aliases that share the letters
+// up to and including their first "~" sort together (a run); for each run,
+// the fewest characters its numbers take from "~" to the extension.
 struct Naming {
-    std::set<std::string> given;
-    std::vector<Alias> aliases;
+    std::unordered_set<std::string> given;
+    AliasTree aliases;
+    std::unordered_map<std::string, std::size_t> shortestNumberOfRun;
 };
 
 std::string upperCase(std::string name) {
@@ -37,16 +50,26 @@ std::string withoutTrailingDot(std::string name) {
     return name;
 }
 
+// The length of a name's base as the alias search counts it: at most 8.
+std::size_t comparedBase(const std::string& name) {
+    return std::min(name.find('.') == std::string::npos ? name.size() : name.find('.'), baseLimit);
+}
+
 // How a full upper-case name compares with an alias when DOSBox looks for
 // the aliases that share its prefix: as many letters as the alias keeps
 // before "~", or more when the name's base is longer than the alias leaves
 // room for (so EVITERNITY.WAD matches both EVITER~1.WAD and EVITE~10.WAD).
+// The characters from an alias's first "~" to its extension.
+std::size_t numberSizeOf(const std::string& alias, std::size_t tilde) {
+    const std::size_t dot = alias.find('.', tilde);
+    return (dot == std::string::npos ? alias.size() : dot) - tilde;
+}
+
 int compareWithAlias(const std::string& name, const std::string& alias) {
     const std::size_t tilde = alias.find('~');
     if (tilde == std::string::npos) return name.compare(alias);
-    const std::size_t dot = alias.find('.', tilde);
-    const std::size_t numberSize = (dot == std::string::npos ? alias.size() : dot) - tilde;
-    const std::size_t base = std::min(name.find('.') == std::string::npos ? name.size() : name.find('.'), baseLimit);
+    const std::size_t numberSize = numberSizeOf(alias, tilde);
+    const std::size_t base = comparedBase(name);
     std::size_t count = tilde;
     if (base > count + numberSize) count = base - numberSize;
     return name.substr(0, count).compare(alias.substr(0, count));
@@ -55,28 +78,45 @@ int compareWithAlias(const std::string& name, const std::string& alias) {
 // The number of the next alias for a name: one above the number of the last
 // alias with the same prefix, found by the same halving search over the
 // sorted aliases that DOSBox makes, so that its numbers come out here too.
+// DOSBox then steps on alias by alias while they match; here the current
+// alias's whole run is passed at once when all of it must match: when no
+// alias of the run leaves the name's base room for comparing past the "~"
+// (EVITERNITY.WAD against EVITER~1 to EVITER~9, or LON~1000 on). A name
+// matches at most one run for each place of the "~", so a prefix with
+// thousands of aliases costs a few searches, not a step for each.
 unsigned nextAliasNumber(const Naming& naming, const std::string& name) {
-    const std::vector<Alias>& aliases = naming.aliases;
+    const AliasTree& aliases = naming.aliases;
     long low = 0;
     long high = static_cast<long>(aliases.size()) - 1;
-    unsigned last = 0;
     while (low <= high) {
-        long mid = (low + high) / 2;
-        const int order = compareWithAlias(name, aliases[static_cast<std::size_t>(mid)].name);
+        const long mid = (low + high) / 2;
+        auto at = aliases.find_by_order(static_cast<std::size_t>(mid));
+        const int order = compareWithAlias(name, at->first.first);
         if (order > 0) {
             low = mid + 1;
         } else if (order < 0) {
             high = mid - 1;
         } else {
+            const std::size_t base = comparedBase(name);
+            unsigned last = 0;
             do {
-                last = aliases[static_cast<std::size_t>(mid)].number;
-                ++mid;
-            } while (static_cast<std::size_t>(mid) < aliases.size() &&
-                     compareWithAlias(name, aliases[static_cast<std::size_t>(mid)].name) == 0);
-            break;
+                const std::string& alias = at->first.first;
+                const std::size_t tilde = alias.find('~');
+                if (tilde != std::string::npos &&
+                    base <= tilde + naming.shortestNumberOfRun.at(alias.substr(0, tilde + 1))) {
+                    std::string pastRun = alias.substr(0, tilde);
+                    pastRun += static_cast<char>('~' + 1);
+                    at = aliases.lower_bound(AliasKey{pastRun, 0});
+                    last = std::prev(at)->second;
+                } else {
+                    last = at->second;
+                    ++at;
+                }
+            } while (at != aliases.end() && compareWithAlias(name, at->first.first) == 0);
+            return last + 1;
         }
     }
-    return last + 1;
+    return 1;
 }
 
 std::string dosNameFor(Naming& naming, const std::string& hostName) {
@@ -107,13 +147,70 @@ std::string dosNameFor(Naming& naming, const std::string& hostName) {
         dosName = name.substr(0, kept) + "~" + digits;
         if (dot != std::string::npos) dosName += name.substr(name.rfind('.'), 4);
         if (dosName.size() > nameLimit) dosName.resize(nameLimit);
-        const auto at = std::upper_bound(naming.aliases.begin(), naming.aliases.end(), dosName,
-                                         [](const std::string& a, const Alias& b) { return a < b.name; });
-        naming.aliases.insert(at, Alias{dosName, number});
+        naming.aliases.insert({AliasKey{dosName, naming.aliases.size()}, number});
+        const std::size_t tilde = dosName.find('~');
+        const auto run = naming.shortestNumberOfRun.try_emplace(dosName.substr(0, tilde + 1), numberSizeOf(dosName, tilde));
+        run.first->second = std::min(run.first->second, numberSizeOf(dosName, tilde));
     }
     dosName = withoutTrailingDot(dosName);
     naming.given.insert(dosName);
     return dosName;
+}
+
+// What of a directory shows that its entries may have changed: any entry
+// added, removed or renamed sets its modification and change times.
+struct DirectoryStamp {
+    dev_t device;
+    ino_t inode;
+    timespec modified, changed;
+};
+
+bool stampOf(const std::string& directory, DirectoryStamp& stamp) {
+    struct stat info;
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    stamp = DirectoryStamp{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+    return true;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
+    return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
+           sameTime(a.changed, b.changed);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A link counts as what it leads to, which can change outside the
+// directory: each link is looked at again before the table is used.
+struct LinkSeen {
+    std::string path;
+    bool regular;
+};
+
+struct KeptTable {
+    std::string directory;
+    DirectoryStamp stamp{};
+    std::vector<LinkSeen> links;
+    std::shared_ptr<const DirectoryNames> names;
+};
+
+KeptTable kept;
+
+bool keptTableHolds(const std::string& directory) {
+    if (!kept.names || kept.directory != directory) return false;
+    DirectoryStamp now;
+    if (!stampOf(directory, now) || !sameStamp(now, kept.stamp)) return false;
+    for (const LinkSeen& link : kept.links)
+        if (isRegularFile(link.path) != link.regular) return false;
+    return true;
 }
 
 }  // namespace
@@ -126,18 +223,47 @@ std::vector<std::string> dosNamesInOrder(const std::vector<std::string>& hostNam
     return names;
 }
 
-std::vector<ShortName> dosShortNames(const std::string& directory) {
-    std::vector<std::string> entries;
+std::shared_ptr<const DirectoryNames> dosDirectoryNames(const std::string& directory) {
+    if (keptTableHolds(directory)) return kept.names;
+    kept.names.reset();
+
+    // Time stamps come from the system's coarse clock: a change made within
+    // the same tick as this reading could leave the directory's times as
+    // they are now. A table read while its times are that recent is used
+    // once and not kept.
+    timespec readingStarts;
+    clock_gettime(CLOCK_REALTIME_COARSE, &readingStarts);
+    DirectoryStamp stampBefore;
+    const bool stamped = stampOf(directory, stampBefore);
+
+    auto names = std::make_shared<DirectoryNames>();
+    std::vector<unsigned char> types;
     if (DIR* dir = opendir(directory.c_str())) {
-        while (dirent* entry = readdir(dir)) entries.push_back(entry->d_name);
+        while (dirent* entry = readdir(dir)) {
+            names->entries.push_back(entry->d_name);
+            types.push_back(entry->d_type);
+        }
         closedir(dir);
     }
-    const std::vector<std::string> names = dosNamesInOrder(entries);
-    std::vector<ShortName> files;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        struct stat info;
-        const std::string path = directory + "/" + entries[i];
-        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) files.push_back(ShortName{entries[i], names[i]});
+    const std::vector<std::string> dosNames = dosNamesInOrder(names->entries);
+    std::vector<LinkSeen> links;
+    for (std::size_t i = 0; i < names->entries.size(); ++i) {
+        const std::string path = directory + "/" + names->entries[i];
+        bool regular = types[i] == DT_REG;
+        if (types[i] == DT_LNK || types[i] == DT_UNKNOWN) {
+            struct stat info;
+            const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            regular = isRegularFile(path);
+            if (link) links.push_back(LinkSeen{path, regular});
+        }
+        if (regular) names->files.push_back(ShortName{names->entries[i], dosNames[i]});
     }
-    return files;
+
+    DirectoryStamp stampAfter;
+    if (stamped && stampOf(directory, stampAfter) && sameStamp(stampBefore, stampAfter) &&
+        before(stampAfter.modified, readingStarts) && before(stampAfter.changed, readingStarts))
+        kept = KeptTable{directory, stampAfter, std::move(links), names};
+    return names;
 }
+
+std::vector<ShortName> dosShortNames(const std::string& directory) { return dosDirectoryNames(directory)->files; }

@@ -139,6 +139,30 @@ TEST(Settings, OutOfRangeValuesTakeTheirDefaults) {
     EXPECT_EQ(pc.readFile("kelv.dat")[0], 7);
 }
 
+// A value one past its limit is as damaged as any other: it takes its
+// default, and the values beside it are kept.
+TEST(Settings, ValuesJustPastTheirLimitsTakeTheirDefaults) {
+    struct Case {
+        const char* name;
+        int offset, value;  // the byte of `full` changed
+        int timer, turbo;
+    } cases[] = {
+        {"turbo 251", 15, 251, 99, 0},
+        {"timer 100", 13, 100, 0, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine pc;
+        std::string file = full;
+        file[static_cast<std::size_t>(c.offset)] = static_cast<char>(c.value);
+        pc.writeFile("kelv.dat", file);
+        loadSettings();
+        EXPECT_EQ(settings.timer, c.timer);
+        EXPECT_EQ(settings.turbo, c.turbo);
+        EXPECT_EQ(settings.skill, 4);
+    }
+}
+
 TEST(Settings, AFolderInThePlaceOfTheFileIsNoSettingsFile) {
     TestMachine pc;
     mkdir((pc.dir + "/kelv.dat").c_str(), 0755);

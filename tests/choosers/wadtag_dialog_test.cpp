@@ -68,6 +68,11 @@ TEST(WadScan, ListsEveryWadButTheGamesOwn) {
         {"the game's WAD found after others", {"ALPHA.WAD", "BETA.WAD", "CITY.WAD", "DOOM2.WAD"}, "ALPHA.WAD BETA.WAD CITY.WAD"},
         {"between others, in any case", {"doom2.wad", "dark.wad", "Echo.Wad", "DOOM1.WAD"}, "DARK.WAD DOOM1.WAD ECHO.WAD"},
         {"other extensions", {"MAPS.WAD", "MAPS.BAK", "WAD.TXT"}, "MAPS.WAD"},
+        // DOSBox gives the tenth alias of a one-letter prefix again.
+        {"a name two files get, once",
+         {"w.1.wadx", "w.2.wadx", "w.3.wadx", "w.4.wadx", "w.5.wadx", "w.6.wadx", "w.7.wadx", "w.8.wadx", "w.9.wadx",
+          "w.10.wadx", "w.11.wadx"},
+         "W~1.WAD W~10.WAD W~2.WAD W~3.WAD W~4.WAD W~5.WAD W~6.WAD W~7.WAD W~8.WAD W~9.WAD"},
     };
     for (const auto& c : cases) {
         TestMachine pc;

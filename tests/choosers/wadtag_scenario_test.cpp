@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/shortnames.h"
@@ -109,41 +110,47 @@ TEST(WadScenario, TagsOfAFileDeletedDuringTheGameAreDropped) {
 // the order the folder lists them. A game removes one of them; the next
 // game, started without the WAD dialog opened again, is given the tagged
 // file under the name it has now, and never the other file under the name
-// the tagged one had.
+// the tagged one had. A file whose name now is no DOS name is not given.
 TEST(WadScenario, NextGameGetsTheTaggedFileUnderTheAliasItHasNow) {
+    const std::vector<std::string> eviternity = {"eviternity.wad", "evitermore.wad"};
+    // Ten names of one prefix: only the tenth alias, ABCDE~10.WAD, is a DOS
+    // name; with one file fewer it is ABCDE+~9.WAD.
+    std::vector<std::string> plusSigns;
+    for (char c = '0'; c <= '9'; ++c) plusSigns.push_back(std::string("abcde+g") + c + ".wadx");
     struct Case {
         const char* name;
-        int tagged;   // 1 or 2: the alias tagged
-        int removed;  // the alias whose file the game removes
+        std::vector<std::string> files;
+        const char* tagged;    // the alias tagged...
+        int listPosition;      // ...shown here in the WAD dialog
+        const char* removed;   // the alias whose file the game removes
         const char* fileLine;  // in the next game's response file
     } cases[] = {
-        {"the other file removed", 2, 1, "-FILE EVITER~1.WAD \r\n"},
-        {"the tagged file removed", 1, 1, "-FILE \r\n"},
+        {"the other file removed", eviternity, "EVITER~2.WAD", 1, "EVITER~1.WAD", "-FILE EVITER~1.WAD \r\n"},
+        {"the tagged file removed", eviternity, "EVITER~1.WAD", 0, "EVITER~1.WAD", "-FILE \r\n"},
+        {"the tagged file's name no DOS name now", plusSigns, "ABCDE~10.WAD", 0, "ABCDE+~1.WAD", "-FILE \r\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TestMachine pc;
         pc.gameFolder();
-        pc.writeFile("eviternity.wad", wadFile({"MAP01"}));
-        pc.writeFile("evitermore.wad", wadFile({"MAP02"}));
+        for (const std::string& file : c.files) pc.writeFile(file, wadFile({"MAP01"}));
         std::string removed;
         for (const ShortName& file : dosShortNames(pc.dir))
-            if (file.dosName == "EVITER~" + std::to_string(c.removed) + ".WAD") removed = file.hostName;
-        ASSERT_FALSE(removed.empty()) << c.name;
+            if (file.dosName == c.removed) removed = file.hostName;
+        ASSERT_FALSE(removed.empty());
         pc.writeFile("game.sh", "#!/bin/sh\n/bin/rm -f '" + removed + "'\n");
         chmod((pc.dir + "/game.sh").c_str(), 0755);
         environmentSet("COMSPEC", pc.dir + "/game.sh");
         pc.scripted.runChildrenForReal = true;
-        pc.script(std::string("key F4\n") + (c.tagged == 2 ? "key DOWN\n" : "") +
+        pc.script(std::string("key F4\n") + (c.listPosition == 1 ? "key DOWN\n" : "") +
                   "key SPACE\nkey ESC\n"
                   "key F1\nkey SPACE\n"
                   "key F1\nkey SPACE\n"
                   "key ESC\nkey ENTER\n");
-        EXPECT_TRUE(endedNormally(pc.run())) << c.name;
-        ASSERT_EQ(pc.scripted.children.size(), 2u) << c.name;
+        EXPECT_TRUE(endedNormally(pc.run()));
+        ASSERT_EQ(pc.scripted.children.size(), 2u);
         EXPECT_EQ(pc.scripted.children[0].files.at("kelv.drf"),
-                  "-WARP 1\r\n-SKILL 1\r\n-FILE EVITER~" + std::to_string(c.tagged) + ".WAD \r\n")
-            << c.name;
-        EXPECT_EQ(pc.scripted.children[1].files.at("kelv.drf"), std::string("-WARP 1\r\n-SKILL 1\r\n") + c.fileLine)
-            << c.name;
+                  std::string("-WARP 1\r\n-SKILL 1\r\n-FILE ") + c.tagged + " \r\n");
+        EXPECT_EQ(pc.scripted.children[1].files.at("kelv.drf"), std::string("-WARP 1\r\n-SKILL 1\r\n") + c.fileLine);
     }
 }

@@ -91,19 +91,36 @@ TEST(DosFiles, TextModeWritesCrLfAndRawModeBytes) {
 // Long and clashing names are found under the aliases DOSBox gives them,
 // so the game run in DOSBox can open every name listed.
 TEST(DosFiles, FindReportsDosNamesInUpperCaseSorted) {
-    TestMachine pc;
-    for (const char* name : {"zeta.wad", "Alpha.WAD", "doom2.wad", "toolongname.wad", "two.dots.wad", "b c.wad",
-                             "readme.txt", "x.wadx", "odd+name.wad"})
-        pc.writeFile(name, "PWAD");
-    mkdir((pc.dir + "/DIR.WAD").c_str(), 0755);
-    std::vector<std::string> found;
-    DosFindState state;
-    for (bool more = dosFindFirst("*.WAD", 0, &state); more; more = dosFindNext(&state)) found.push_back(state.name);
-    // odd+name.wad fits 8.3 in length, so DOSBox keeps its "+", which no
-    // DOS name may hold: it is not offered.
-    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA.WAD", "BC~1.WAD", "DOOM2.WAD", "TOOLON~1.WAD", "TWO~1.WAD",
-                                               "X~1.WAD", "ZETA.WAD"}));
-    EXPECT_FALSE(dosFindFirst("*.DSG", 0, &state));
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> found;
+    } cases[] = {
+        // odd+name.wad fits 8.3 in length, so DOSBox keeps its "+", which no
+        // DOS name may hold: it is not offered.
+        {"aliases, and no name DOS cannot use",
+         {"zeta.wad", "Alpha.WAD", "doom2.wad", "toolongname.wad", "two.dots.wad", "b c.wad", "readme.txt", "x.wadx",
+          "odd+name.wad"},
+         {"ALPHA.WAD", "BC~1.WAD", "DOOM2.WAD", "TOOLON~1.WAD", "TWO~1.WAD", "X~1.WAD", "ZETA.WAD"}},
+        // DOSBox gives the tenth alias of a one-letter prefix again.
+        {"a name two files get, once",
+         {"q.1.wadx", "q.2.wadx", "q.3.wadx", "q.4.wadx", "q.5.wadx", "q.6.wadx", "q.7.wadx", "q.8.wadx", "q.9.wadx",
+          "q.10.wadx", "q.11.wadx"},
+         {"Q~1.WAD", "Q~10.WAD", "Q~2.WAD", "Q~3.WAD", "Q~4.WAD", "Q~5.WAD", "Q~6.WAD", "Q~7.WAD", "Q~8.WAD",
+          "Q~9.WAD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine pc;
+        for (const std::string& name : c.files) pc.writeFile(name, "PWAD");
+        mkdir((pc.dir + "/DIR.WAD").c_str(), 0755);
+        std::vector<std::string> found;
+        DosFindState state;
+        for (bool more = dosFindFirst("*.WAD", 0, &state); more; more = dosFindNext(&state))
+            found.push_back(state.name);
+        EXPECT_EQ(found, c.found);
+        EXPECT_FALSE(dosFindFirst("*.DSG", 0, &state));
+    }
 }
 
 TEST(DosFiles, AnAliasOpensItsFile) {

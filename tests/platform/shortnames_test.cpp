@@ -7,10 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/shortnames.h"
+#include "tests/support/hostfiles.h"
 #include "tests/support/machine.h"
 
 namespace {
@@ -91,4 +96,76 @@ TEST(ShortNames, DirectoryListsRegularFilesInHostOrder) {
     EXPECT_TRUE(dosShortNames(pc.dir + "/missing").empty());
 }
 
+// A table is kept only once the directory's times lie before the clock
+// that stamps them; this waits, on that clock, for the directory to settle.
+void waitUntilSettled(const std::string& directory) {
+    struct stat info;
+    ASSERT_EQ(stat(directory.c_str(), &info), 0);
+    timespec tick;
+    clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    for (;;) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        auto after = [&now](const timespec& t) {
+            return t.tv_sec < now.tv_sec || (t.tv_sec == now.tv_sec && t.tv_nsec < now.tv_nsec);
+        };
+        if (after(info.st_mtim) && after(info.st_ctim)) return;
+        nanosleep(&tick, nullptr);
+    }
+}
+
+std::vector<std::string> hostAndDosNames(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const ShortName& file : dosShortNames(directory)) names.push_back(file.hostName + "=" + file.dosName);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The table read once is given back while nothing changed, and every change
+// of the directory's entries, or of what a link leads to, is seen at once.
+TEST(ShortNames, TableIsKeptUntilTheDirectoryChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(TestMachine&, const std::string& outside)> change;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"a file added", [](TestMachine& pc, const std::string&) { pc.writeFile("my maps.wad", "PWAD"); },
+         {"doom2.wad=DOOM2.WAD", "eviternity.wad=EVITER~1.WAD", "my maps.wad=MYMAPS~1.WAD"}},
+        {"a file removed", [](TestMachine& pc, const std::string&) { pc.removeFile("doom2.wad"); },
+         {"eviternity.wad=EVITER~1.WAD"}},
+        {"a file renamed",
+         [](TestMachine& pc, const std::string&) {
+             std::filesystem::rename(pc.dir + "/doom2.wad", pc.dir + "/doom.wad");
+         },
+         {"doom.wad=DOOM.WAD", "eviternity.wad=EVITER~1.WAD"}},
+        {"a file replaced by a folder",
+         [](TestMachine& pc, const std::string&) {
+             pc.removeFile("doom2.wad");
+             std::filesystem::create_directory(pc.dir + "/doom2.wad");
+         },
+         {"eviternity.wad=EVITER~1.WAD"}},
+        {"the file a link leads to appears elsewhere",
+         [](TestMachine&, const std::string& outside) { writeFile(outside + "/maps.wad", "PWAD"); },
+         {"doom2.wad=DOOM2.WAD", "eviternity.wad=EVITER~1.WAD", "link.wad=LINK.WAD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine pc;
+        TempDir outside;
+        pc.writeFile("eviternity.wad", "PWAD");
+        pc.writeFile("doom2.wad", "IWAD");
+        ASSERT_EQ(symlink((outside.path / "maps.wad").c_str(), (pc.dir + "/link.wad").c_str()), 0);
+        waitUntilSettled(pc.dir);
+        EXPECT_EQ(hostAndDosNames(pc.dir),
+                  (std::vector<std::string>{"doom2.wad=DOOM2.WAD", "eviternity.wad=EVITER~1.WAD"}));
+        EXPECT_EQ(dosDirectoryNames(pc.dir), dosDirectoryNames(pc.dir));
+
+        c.change(pc, outside.path.string());
+
+        EXPECT_EQ(hostAndDosNames(pc.dir), c.after);
+    }
+}
+
 }  // namespace
+

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
 
 namespace {
@@ -262,6 +263,23 @@ TEST_F(RealTerminal, GameRunsInTextModeAndTheMenuComesBack) {
     EXPECT_NE(session.capture().all().find(std::string(prompt) + "\n"), std::string::npos);
 }
 
+// The terminal program maps no window libraries (SDL and what it brings):
+// the game it runs reads what its parent has mapped.
+TEST_F(RealTerminal, LoadsNoWindowLibraries) {
+    TmuxSession session;
+    writeInterpreter(session, "#!/bin/sh\ncat /proc/$PPID/maps > kelv.maps\necho \"the game ran: $*\"\n");
+    session.start("KELV_COLOURS=24bit COMSPEC=" + session.dir + "/command.sh");
+    ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+    session.keys("F3");
+    ASSERT_TRUE(session.waitForText(prompt)) << session.capture().all();
+    std::string maps = readFile(session.dir + "/kelv.maps");
+    EXPECT_NE(maps.find(session.program), std::string::npos) << "the maps are not kelv's:\n" << maps;
+    for (const char* library : {"libSDL2", "libX11", "libz.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit());
+}
+
 TEST_F(RealTerminal, EscapeAfterTheGameLeaves) {
     TmuxSession session;
     writeInterpreter(session);
@@ -443,15 +461,43 @@ TEST_F(RealTerminal, EscapeAfterAHugePasteIsAnswered) {
     expectGivenBack(session);
 }
 
+// One row or one column short is as much too small as any other size.
 TEST_F(RealTerminal, TooSmallTerminalIsRefused) {
-    TmuxSession session;
-    session.start("", "", 60, 20);
-    ASSERT_TRUE(session.waitForExit());
-    EXPECT_EQ(session.exitCode(), 1);
-    EXPECT_EQ(session.record("stderr.txt"), "kelv: the terminal is 60x20; Morvane II needs at least 80x25\n");
-    EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
-    std::string text = session.capture().all();
-    EXPECT_EQ(text.find("Initializing"), std::string::npos) << text;
+    struct Case {
+        int columns, rows;
+    } cases[] = {{60, 20}, {80, 24}, {79, 25}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        SCOPED_TRACE(size);
+        TmuxSession session;
+        session.start("", "", c.columns, c.rows);
+        ASSERT_TRUE(session.waitForExit());
+        EXPECT_EQ(session.exitCode(), 1);
+        EXPECT_EQ(session.record("stderr.txt"), "kelv: the terminal is " + size + "; Morvane II needs at least 80x25\n");
+        EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
+        std::string text = session.capture().all();
+        EXPECT_EQ(text.find("Initializing"), std::string::npos) << text;
+    }
+}
+
+TEST_F(RealTerminal, OneRowOrColumnShortWhileRunningShowsTheMessage) {
+    struct Case {
+        int columns, rows;
+    } cases[] = {{80, 24}, {79, 25}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        SCOPED_TRACE(size);
+        TmuxSession session;
+        session.start("KELV_COLOURS=24bit");
+        ASSERT_TRUE(session.waitFor(menuShown)) << session.capture().all();
+        PaneScreen before = session.capture();
+        session.tmux("resize-window -t kelv -x " + std::to_string(c.columns) + " -y " + std::to_string(c.rows));
+        ASSERT_TRUE(session.waitForText("kelv: the terminal is " + size + "; Morvane II needs at least 80x25"))
+            << session.capture().all();
+        session.tmux("resize-window -t kelv -x 80 -y 25");
+        ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) { return screenDifferences(s, before).empty(); }))
+            << screenDifferences(session.capture(), before);
+    }
 }
 
 }  // namespace

@@ -179,12 +179,35 @@ TEST(BridgeLinkChoice, FollowsTheDriverTheModeAndKelvLink) {
     }
 }
 
+// The user's [autoexec] could mount C elsewhere: it is left out as DOSBox
+// 0.74 would read it, every other line kept as it stands.
 TEST(BridgeDosboxConf, UserAutoexecIsLeftOut) {
-    const std::string user =
-        "# my settings\n[sdl]\nfullscreen=true\n\n[autoexec]\nmount c /somewhere/else\nc:\n"
-        "  [ cpu ]  \ncycles=12000\n[AUTOEXEC]\nkeyb gr\n";
-    EXPECT_EQ(withoutAutoexec(user), "# my settings\n[sdl]\nfullscreen=true\n\n  [ cpu ]  \ncycles=12000\n");
-    EXPECT_EQ(withoutAutoexec("[autoexec]\nmount c /x"), "");
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"sections of any case", "# my settings\n[sdl]\nfullscreen=true\n\n[autoexec]\nmount c /somewhere/else\nc:\n"
+                                 "[CPU]\ncycles=12000\n[AUTOEXEC]\nkeyb gr\n",
+         "# my settings\n[sdl]\nfullscreen=true\n\n[CPU]\ncycles=12000\n"},
+        {"autoexec alone", "[autoexec]\nmount c /x", ""},
+        {"header with blanks and more after it", "  [autoexec] now\t\r\nmount c /x\n[sdl]\nfullscreen=true\n",
+         "[sdl]\nfullscreen=true\n"},
+        // DOSBox trims a form feed too.
+        {"form feed before the header", "[sdl]\n\f[autoexec]\nmount f /etc\n", "[sdl]\n"},
+        // A header DOSBox does not know leaves the lines in [autoexec].
+        {"unknown section inside", "[autoexec]\n[bogus]\nmount f /etc\n", ""},
+        {"blanks inside the brackets", "[autoexec]\n[ cpu ]\ncycles=12000\n", ""},
+        {"no closing bracket", "[autoexec]\n[sdl\nmount f /etc\n", ""},
+        // A vertical tab is not trimmed: the line is no header to DOSBox.
+        {"vertical tab before the header", "[sdl]\n\v[autoexec]\nfullscreen=true\n",
+         "[sdl]\n\v[autoexec]\nfullscreen=true\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withoutAutoexec(c.user), c.kept);
+    }
 }
 
 }  // namespace

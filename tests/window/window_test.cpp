@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tests/support/hostfiles.h"
 #include "tests/support/machine.h"
 #include "tests/support/netns.h"
 #include "tests/window/xsession.h"
@@ -489,7 +490,8 @@ std::string freeDisplay() {
 
 // What stops the window from opening is one line and exit code 1, before
 // anything is drawn: a font that is missing or is no font, no display to
-// open the window on, a KELV_DISPLAY the program does not know.
+// open the window on, a KELV_DISPLAY the program does not know, a kelv
+// without the window program it hands over to.
 TEST(WindowStart, RefusalsAreOneLine) {
     if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
@@ -499,6 +501,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
         const char* name;
         std::vector<std::string> environment;  // "@" stands for the game folder
         std::string line;                      // the start of the one line
+        bool alone = false;                    // kelv copied into the folder, without its tools
     } cases[] = {
         {"missingFont", {"KELV_FONT=@/none.psf.gz"},
          "kelv: cannot use the console font @/none.psf.gz: No such file or directory\n"},
@@ -508,6 +511,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
         {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
         {"unknownDisplaySetting", {"KELV_DISPLAY=windows"},
          "kelv: KELV_DISPLAY is \"windows\"; it takes terminal or window\n"},
+        {"noWindowProgram", {}, "kelv: cannot open a window: @/kelv-window: No such file or directory\n", true},
     };
     for (const Case& c : cases) {
         WindowProgram program(server);
@@ -518,6 +522,11 @@ TEST(WindowStart, RefusalsAreOneLine) {
         };
         std::vector<std::string> environment;
         for (const std::string& entry : c.environment) environment.push_back(inFolder(entry));
+        if (c.alone) {
+            program.writeFile("kelv", readFile(program.program));
+            chmod((program.dir + "/kelv").c_str(), 0755);
+            program.program = program.dir + "/kelv";
+        }
         program.start(environment);
         ASSERT_TRUE(program.waitForExit()) << c.name;
         EXPECT_EQ(program.exitStatus, 1) << c.name;

@@ -28,7 +28,7 @@ struct WindowProgram {
     pid_t pid = -1;
     Window window = 0;
     int exitStatus = -1;
-    // What is started: the build's kelv unless a test says otherwise.
+    // The program to run: the build's kelv unless a test put one elsewhere.
     std::string program = std::string(KELV_BUILD_DIR) + "/kelv";
 
     explicit WindowProgram(XServer& server);

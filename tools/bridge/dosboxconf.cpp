@@ -8,11 +8,23 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// DOSBox 0.74 trims these, and only these, from both ends of a line.
+const char* const dosboxBlanks = " \r\t\f\n";
+
 std::string trimmed(const std::string& line) {
-    const std::size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos) return "";
-    const std::size_t end = line.find_last_not_of(" \t\r");
+    const std::size_t start = line.find_first_not_of(dosboxBlanks);
+    if (start == std::string::npos) return line;
+    const std::size_t end = line.find_last_not_of(dosboxBlanks);
     return line.substr(start, end - start + 1);
+}
+
+// DOSBox 0.74's sections. A header naming another changes nothing: the
+// lines after it stay in the section before.
+bool isDosboxSection(const std::string& name) {
+    for (const char* section : {"sdl", "dosbox", "render", "cpu", "mixer", "midi", "sblaster", "gus", "speaker",
+                                "joystick", "serial", "dos", "ipx", "autoexec"})
+        if (name == section) return true;
+    return false;
 }
 
 // AUTOEXEC.BAT is a batch file: a single % would start a variable there, so
@@ -38,22 +50,24 @@ std::string bridgeDefaults() {
 }
 
 std::string withoutAutoexec(const std::string& text) {
+    // Each line is read as DOSBox reads it: trimmed, a header only when it
+    // starts with "[" and has a "]", naming a section DOSBox knows in any
+    // case. Every other line is kept as it stands, so it means in the copy
+    // what it meant in the file.
     std::string kept;
-    bool inAutoexec = false;
+    std::string section;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(start, end - start);
-        // DOSBox takes any line that begins with "[" as a section's start,
-        // inside [autoexec] too.
-        const std::string content = trimmed(line);
+        const std::string content = trimmed(line.back() == '\n' ? line.substr(0, line.size() - 1) : line);
         if (!content.empty() && content[0] == '[') {
             const std::size_t close = content.find(']');
-            inAutoexec = lowerCase(trimmed(content.substr(1, close == std::string::npos ? std::string::npos : close - 1))) ==
-                         "autoexec";
+            const std::string name = close == std::string::npos ? "" : lowerCase(content.substr(1, close - 1));
+            if (isDosboxSection(name)) section = name;
         }
-        if (!inAutoexec) kept += line;
+        if (section != "autoexec") kept += line;
         start = end;
     }
     return kept;

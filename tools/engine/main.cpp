@@ -35,6 +35,7 @@
 #include "tools/dosline/interpretercall.h"
 #include "tools/engine/enginepath.h"
 #include "tools/engine/enginerun.h"
+#include "tools/engine/folderwords.h"
 #include "tools/engine/gamecommand.h"
 #include "tools/engine/parameters.h"
 #include "tools/engine/savefolder.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         iwad = search.path;
     }
 
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments, folderWords;
     if (!command.responseFile.empty()) {
         const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
         if (!text) return fail("there is no " + command.responseFile + " in this folder", exitProblem);
@@ -119,10 +120,15 @@ int main(int argc, char** argv) {
         if (parameters.usesPort && !portValid)
             return fail("KELV_PORT=" + port + " is not a port number (1 to 65535)", exitProblem);
         arguments = parameters.arguments;
+        folderWords = parameters.folderWords;
     } else if (command.kind == LaunchKind::driver) {
         return fail("the two-player driver was given no response file", exitProblem);
     }
-    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+    // The line's own words follow the response file's, as the engine reads
+    // a response file's words in its place.
+    folderWords.insert(folderWords.end(), command.arguments.begin(), command.arguments.end());
+    if (std::string problem = folderWordsProblem(folderWords); !problem.empty()) return fail(problem, exitProblem);
+    arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
 
     SaveFolder saves;
     std::string problem;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tools/dosline/doswords.h"
+#include "tools/engine/folderwords.h"
 
 // How a line of the program's own stands in the response file.
 enum class Shape {
@@ -109,7 +110,7 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
                 out.push_back(found.word);
                 for (const std::string& name : responseWords(value)) {
                     std::string onDisk = diskName(name);
-                    out.push_back(onDisk.empty() ? name : onDisk);
+                    out.push_back(asFolderFile(onDisk.empty() ? name : onDisk));
                 }
                 break;
             case Use::drop:
@@ -124,6 +125,11 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
                 std::string number = trimmed(value);
                 if (number.empty()) {
                     result.problem = "no number to dial: pick one from the phone list (F5)";
+                    return result;
+                }
+                // The engine would take it as an option or a response file.
+                if (readAsOption(number)) {
+                    result.problem = "the number " + number + " cannot be dialled on a native engine";
                     return result;
                 }
                 // A number without a port is called on the same port as
@@ -142,6 +148,6 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
 
     std::string rest;
     for (; line < lines.size(); ++line) rest += lines[line] + "\n";
-    for (const std::string& word : responseWords(rest)) out.push_back(word);
+    result.folderWords = responseWords(rest);
     return result;
 }

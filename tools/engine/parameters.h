@@ -1,8 +1,8 @@
 // The engine's own copy of the game's parameters, read from the response
 // file the program wrote. The program's lines come first, each in its
 // fixed form and order; the engine gets them respelt where it spells them
-// differently. Whatever follows them (the user's kelv.prm) goes to the
-// engine unchanged.
+// differently. Whatever follows them (the user's kelv.prm) is the folder's
+// own words, which go to the engine unchanged once they are found safe.
 #pragma once
 #include <functional>
 #include <string>
@@ -15,7 +15,8 @@
 using DiskNameOf = std::function<std::string(const std::string& dosName)>;
 
 struct EngineParameters {
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments;    // the program's lines, respelt
+    std::vector<std::string> folderWords;  // the words after them
     std::string problem;     // why no game can start, "" when it can
     bool usesPort = false;   // the game waits or dials on the port
 };
