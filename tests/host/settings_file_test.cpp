@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/config.h"
+#include "tests/fuzz/fuzz_seed.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 
@@ -84,6 +85,7 @@ class SettingsFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(SettingsFile, ReadsUnderTheEnvironment) {
     const FileCase& c = GetParam();
+    if (c.file) saveFuzzSeed("fuzz_settings", c.name, *c.file);
     const SettingsReading reading = readSettings(c.file, "/c/morvane2.conf", lookupIn(c.environment));
     EXPECT_EQ(reading.problem, c.problem);
     EXPECT_EQ(reading.fromFile, c.fromFile);

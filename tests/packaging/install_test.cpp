@@ -358,6 +358,18 @@ TEST(Manual, HasAnEntryForEverySetting) {
         EXPECT_TRUE(manual.count(name)) << name << " is in the README but has no entry in kelv.1";
 }
 
+// Each setting's row in the README gives the settings file's key for it,
+// and the manual page names the key too.
+TEST(Manual, EverySettingHasItsFileKey) {
+    const std::string readme = readFile(fs::path(KELV_SOURCE_DIR) / "README.md");
+    const std::string page = readFile(fs::path(KELV_SOURCE_DIR) / "docs/man/kelv.1");
+    for (const SettingKey& key : settingKeys()) {
+        const std::string variable = key.variable, fileKey = settingFileKey(key.variable);
+        EXPECT_NE(readme.find("\n| `" + variable + "` | `" + fileKey + "` |"), std::string::npos) << variable;
+    }
+    EXPECT_NE(page.find("morvane2.conf"), std::string::npos);
+}
+
 // The manual page and the desktop entry, through the linters of the tools
 // that read them.
 TEST(Manual, PageAndDesktopEntryPassTheirLinters) {
