@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/selections.h"
 #include "app/startup.h"
 #include "platform/dosfiles.h"
 #include "platform/process.h"
 #include "platform/standins.h"
 #include "platform/stdout.h"
+#include "records/selections.h"
 
 // The check's line fails, with one more line saying why when there is more
 // to say, and the start-up ends.

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/boot.h"
-#include "platform/displaychoice.h"
 #include "platform/host/config.h"
+#include "platform/host/displaychoice.h"
 #include "platform/host/programdir.h"
 #include "platform/terminal/terminalbackend.h"
 

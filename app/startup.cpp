@@ -3,11 +3,6 @@
 #include <cstring>
 
 #include "app/gamefiles.h"
-#include "app/palette.h"
-#include "app/selections.h"
-#include "app/settings.h"
-#include "choosers/phonelist.h"
-#include "choosers/pwad.h"
 #include "menu/commands.h"
 #include "menu/layout.h"
 #include "platform/clock.h"
@@ -15,14 +10,14 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/palette.h"
 #include "ui/screenrect.h"
 #include "ui/speaker.h"
 
-char netDriverName[13];
-uint8_t savedScreen[25 * 80 * 2];
-int16_t savedCursorRow;
 std::string settingsProblem;
 
 static const char* const usageText[] = {
@@ -48,15 +43,9 @@ static const ExitLine exitScreen[] = {
 };
 
 void resetProgramState() {
-    std::memset(&settings, 0, sizeof settings);
-    resetSelections();
-    std::memset(netDriverName, 0, sizeof netDriverName);
-    std::memset(savedScreen, 0, sizeof savedScreen);
-    savedCursorRow = 0;
+    resetRecords();
     settingsProblem.clear();
     std::memset(savedPalette, 0, sizeof savedPalette);
-    std::memset(levelUse, 0, sizeof levelUse);
-    std::memset(phoneList, 0, sizeof phoneList);
     // Every dialog opens over the main menu.
     dialogBackdrop = drawMainMenu;
 }

@@ -1,11 +1,7 @@
 // The program's entry, its main flow and its exit handler.
 #pragma once
-#include <cstdint>
 #include <string>
 
-extern char netDriverName[13];
-extern uint8_t savedScreen[25 * 80 * 2];
-extern int16_t savedCursorRow;
 // What is wrong with the program's settings, found before the run: the
 // start-up says so and ends. "" when they stand.
 extern std::string settingsProblem;

@@ -1,5 +1,5 @@
 // Tagging a large PWAD: a 2 GB sparse file that is all directory after its
-// header, so the reader walks the whole file. The time of the tag (readPwadLevels, as SPACE in the WAD dialog
+// header, so the reader walks the whole file. The time of the tag (tagPwadLevels, as SPACE in the WAD dialog
 // calls it) is set against the time of reading the same bytes in blocks
 // with read(2) alone; the tag may take well under a second more. For scale,
 // the cost of forming "MAP%02d" 32 times per entry is measured on a part of
@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "app/boot.h"
-#include "choosers/pwad.h"
+#include "choosers/wadtag.h"
 #include "platform/backend.h"
 #include "platform/dosfiles.h"
 #include "platform/scripted/scripted_backend.h"
+#include "records/selections.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ double readDirectory(const std::string& path) {
 
 double tag(int* result) {
     double start = seconds();
-    *result = readPwadLevels("BIG.WAD", 1);
+    *result = tagPwadLevels("BIG.WAD", true);
     double took = seconds() - start;
-    readPwadLevels("BIG.WAD", 0);
+    tagPwadLevels("BIG.WAD", false);
     return took;
 }
 
@@ -121,14 +122,14 @@ int main() {
         bestTag = std::min(bestTag, tag(&result));
     }
     tag(&result);
-    readPwadLevels("BIG.WAD", 1);
+    tagPwadLevels("BIG.WAD", true);
     int map05 = levelUse[4], map06 = levelUse[5];
     double formatting = formattingPerEntry(1 << 20) * static_cast<double>((fileSize - 12) / 16);
 
     std::printf("2 GB sparse PWAD, all directory (%lld entries)\n",
                 static_cast<long long>((fileSize - 12) / 16));
     std::printf("  reading the directory with read(2):  %6.3f s\n", bestRead);
-    std::printf("  tagging it (readPwadLevels):         %6.3f s\n", bestTag);
+    std::printf("  tagging it (tagPwadLevels):         %6.3f s\n", bestTag);
     std::printf("  the tag's cost beyond the reading:   %6.3f s (target: well under 1 s)\n", bestTag - bestRead);
     std::printf("  forming MAP%%02d 32 times an entry:   %6.1f s for the same directory\n", formatting);
     std::printf("  result %d, MAP05 %d, MAP06 %d (expected 1, 1, 1)\n", result, map05, map06);

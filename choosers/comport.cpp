@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
-#include "choosers/listwindow.h"
-#include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "ui/listwindow.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -15,6 +13,8 @@
 // COM1 to COM4, one row each from row 6, inside the box (5, 5)-(12, 10).
 constexpr int portCount = 4;
 constexpr int firstRow = 6;
+
+const char* const comPortLabels[portCount] = {"~7~COM1", "~7~COM2", "~7~COM3", "~7~COM4"};
 
 void drawComLabel(int index, bool highlighted) {
     if (index < 0 || index >= portCount) return;
@@ -31,10 +31,10 @@ void comChooserHit(int x, int y, int* index) {
     keyPushBack(keyEnter);
 }
 
-void comPortChooser() {
+int comPortChooser(int port) {
     // Only a damaged kelv.dat gives a port beyond COM4; COM1 is then the
     // row the highlight starts on.
-    int current = settings.comPort >= 0 && settings.comPort < portCount ? settings.comPort : 0;
+    int current = port >= 0 && port < portCount ? port : 0;
 
     mouseHide();
     SavedRect rect = saveScreenRect(5, 5, 13, 11);
@@ -44,8 +44,8 @@ void comPortChooser() {
     mouseShow();
 
     PickList ports{portCount, drawComLabel, wrappedIndex, comChooserHit};
-    if (pickFromList(ports, &current, {keyEnter, keyEscape}) == keyEnter)
-        settings.comPort = static_cast<int8_t>(current);
+    if (pickFromList(ports, &current, {keyEnter, keyEscape}) == keyEnter) port = current;
 
-    closeDialog(&rect, 1, [] { redrawField(fieldComPort); });
+    closeDialog(&rect, 1);
+    return port;
 }

@@ -1,11 +1,14 @@
 // The COM port chooser: COM1 to COM4 in a small box.
 #pragma once
 
-// Opens on comPort's row (COM1 when comPort is beyond COM4), runs until
-// ENTER, ESC, a click on a port or a right click, and stores the port
-// chosen with ENTER or a click in comPort (ESC keeps it). The screen under
-// the box is put back and menu field 9 redrawn, also after ESC.
-void comPortChooser();
+// The ports' markup texts, "COM1" to "COM4".
+extern const char* const comPortLabels[4];
+
+// Opens on the row of `port` (0 to 3 for COM1 to COM4; COM1 when it is
+// beyond), runs until ENTER, ESC, a click on a port or a right click, and
+// puts the screen under the box back. Returns the port chosen with ENTER or
+// a click, or `port` as given after ESC. The caller stores it.
+int comPortChooser(int port);
 
 // Draws COM port `index` (0 to 3) on its row, as the highlight bar when
 // highlighted; any other index draws nothing.

@@ -3,20 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/selections.h"
-#include "choosers/listwindow.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "records/selections.h"
+#include "ui/listwindow.h"
 #include "ui/markup.h"
 #include "ui/message.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 #include "ui/screenrect.h"
-
-PhoneEntry phoneList[30];
-
-constexpr int phoneListSize = 30;
 
 // The list window: rows 6 to 14, nine entries.
 constexpr int listTop = 6;

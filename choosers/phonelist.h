@@ -1,12 +1,6 @@
-// The phone list: modem.num read into phoneList, and its chooser.
+// The phone list: modem.num read into phoneList (records/selections.h),
+// and its chooser.
 #pragma once
-
-struct PhoneEntry {
-    char name[20];    // at most 19 characters
-    char number[20];  // at most 19 characters
-};
-
-extern PhoneEntry phoneList[30];
 
 // Reads modem.num (groups of three lines: name, number, a spare line; at
 // most 30 groups) into phoneList from its first record and runs

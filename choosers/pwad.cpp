@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "ui/markup.h"
-#include "ui/message.h"
+#include "records/selections.h"
 
 static_assert(sizeof(WadHeader) == 12, "the header is read as it lies in the file");
 static_assert(sizeof(WadDirEntry) == 16, "a directory entry is read as it lies in the file");
-
-int16_t levelUse[32];
 
 namespace {
 
@@ -108,53 +104,22 @@ PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size) {
 // wholly inside it, is no PWAD. Should the file shrink while it is read,
 // the complete entries read before its end count and reading stops there;
 // the same file read again for the untag takes back exactly what its tag
-// counted. A counter stays between 0 and the top of its range.
-int readPwadLevels(const char* fileName, bool adding) {
+// counted.
+bool readPwadLevels(const char* fileName, PwadLevels* levels) {
     DosFile* file = dosOpen(fileName, "rb");
-    if (!file) return 0;
+    if (!file) return false;
     DosWadFile wad{file, 0};
-    PwadLevels levels = walkPwad(readDosFile, &wad);
+    *levels = walkPwad(readDosFile, &wad);
     dosClose(file);
-    if (!levels.isPwad) {
-        showMessage("Not a valid PWAD!");
-        return 0;
-    }
+    return true;
+}
+
+// A counter stays between 0 and the top of its range.
+void countLevelUse(const PwadLevels& levels, bool adding) {
     for (int i = 0; i < 32; ++i) {
         int64_t use = levelUse[i];
         if (adding) use = std::min<int64_t>(use + levels.lumps[i], INT16_MAX);
         else use = std::max<int64_t>(use - levels.lumps[i], 0);
         levelUse[i] = static_cast<int16_t>(use);
-    }
-    drawConflictMarks();
-    return 1;
-}
-
-// The cell between the brackets of each level's grid entry.
-struct MarkPosition {
-    int firstIndex, lastIndex, column, rowOffset;
-};
-static const MarkPosition markColumns[] = {
-    {0, 10, 46, 6},    // MAP01-MAP11 on rows 6-16
-    {11, 21, 53, -5},  // MAP12-MAP22 on rows 6-16
-    {22, 31, 60, -16}, // MAP23-MAP32 on rows 6-15
-};
-
-void drawConflictMarks() {
-    static const char usedMark[] = "~14~\xFE";
-    static const char conflictMark[] = "~12~\xFE";
-    consoleSetForeground(7);
-    consoleSetBackground(1);
-    for (const MarkPosition& group : markColumns) {
-        for (int i = group.firstIndex; i <= group.lastIndex; ++i) {
-            const char* mark = " ";
-            if (levelUse[i] == 1) mark = usedMark;
-            if (levelUse[i] > 1) {
-                showMessage("WAD level conflict!");
-                mark = conflictMark;
-            }
-            // A message box returns on background 1, so the marks after it
-            // stay on the dialog's blue.
-            drawMarkup(group.column, i + group.rowOffset, mark, 0, 0);
-        }
     }
 }

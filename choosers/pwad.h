@@ -1,4 +1,5 @@
-// The PWAD reader and the per-level count of tagged files.
+// The PWAD reader: the levels a file replaces, and their count in levelUse
+// (records/selections.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,21 +15,6 @@ struct WadDirEntry {
     int32_t lumpSize;
     char lumpName[8];
 };
-
-// How many tagged files replace each level, MAP01 to MAP32.
-extern int16_t levelUse[32];
-
-// Reads the file's PWAD directory and counts each MAP01 to MAP32 lump in
-// levelUse: one more for each when adding (a tag), one less, never below 0,
-// when not (an untag), then draws the marks. Returns 1 when the file opened
-// and is a PWAD; 0 when it cannot be opened or is none ("Not a valid PWAD!"
-// is shown for the latter); levelUse is then unchanged.
-int readPwadLevels(const char* fileName, bool adding);
-
-// Draws the mark of every level in the WAD dialog's grid: blank for no
-// tagged file, yellow for one, red for more, with "WAD level conflict!"
-// shown for each level in conflict.
-void drawConflictMarks();
 
 // What the walk of one file found.
 struct PwadLevels {
@@ -50,3 +36,11 @@ using WadReadAt = size_t (*)(void* file, int64_t offset, void* buffer, size_t by
 PwadLevels walkPwad(WadReadAt readAt, void* file);
 // The same walk over a whole file held in memory.
 PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size);
+
+// Opens the DOS file and walks it into *levels (levels->isPwad says whether
+// it is a PWAD); false, with *levels untouched, when it cannot be opened.
+bool readPwadLevels(const char* fileName, PwadLevels* levels);
+
+// Counts each MAP01 to MAP32 lump of the walk in levelUse: one more for
+// each when adding (a tag), one less, never below 0, when not (an untag).
+void countLevelUse(const PwadLevels& levels, bool adding);

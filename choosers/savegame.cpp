@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/selections.h"
-#include "choosers/listwindow.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "records/selections.h"
+#include "ui/listwindow.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"

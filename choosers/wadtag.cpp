@@ -4,15 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/selections.h"
-#include "choosers/listwindow.h"
 #include "choosers/pwad.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "records/selections.h"
+#include "ui/listwindow.h"
 #include "ui/markup.h"
+#include "ui/message.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 #include "ui/screenrect.h"
 
 // The list window: columns 8 to 23, rows 7 to 14, eight entries.
@@ -49,6 +51,48 @@ void scanWadFiles() {
         if (wadList[i].tagged) dropTag(wadList[i]);
     wadCount = static_cast<int16_t>(n);
     wadTagDialog(wadCount);
+}
+
+// The cell between the brackets of each level's grid entry.
+struct MarkPosition {
+    int firstIndex, lastIndex, column, rowOffset;
+};
+static const MarkPosition markColumns[] = {
+    {0, 10, 46, 6},    // MAP01-MAP11 on rows 6-16
+    {11, 21, 53, -5},  // MAP12-MAP22 on rows 6-16
+    {22, 31, 60, -16}, // MAP23-MAP32 on rows 6-15
+};
+
+void drawConflictMarks() {
+    static const char usedMark[] = "~14~\xFE";
+    static const char conflictMark[] = "~12~\xFE";
+    consoleSetForeground(7);
+    consoleSetBackground(1);
+    for (const MarkPosition& group : markColumns) {
+        for (int i = group.firstIndex; i <= group.lastIndex; ++i) {
+            const char* mark = " ";
+            if (levelUse[i] == 1) mark = usedMark;
+            if (levelUse[i] > 1) {
+                showMessage("WAD level conflict!");
+                mark = conflictMark;
+            }
+            // A message box returns on background 1, so the marks after it
+            // stay on the dialog's blue.
+            drawMarkup(group.column, i + group.rowOffset, mark, 0, 0);
+        }
+    }
+}
+
+bool tagPwadLevels(const char* fileName, bool adding) {
+    PwadLevels levels;
+    if (!readPwadLevels(fileName, &levels)) return false;
+    if (!levels.isPwad) {
+        showMessage("Not a valid PWAD!");
+        return false;
+    }
+    countLevelUse(levels, adding);
+    drawConflictMarks();
+    return true;
 }
 
 // The tag mark and the name, at the cursor's row of the list, in the
@@ -156,7 +200,7 @@ int wadDialogHit(int x, int y, int* row, int* index, int count) {
 static void tag(WadEntry& wad) {
     int16_t before[32];
     std::memcpy(before, levelUse, sizeof before);
-    if (readPwadLevels(wad.name, true) != 1) return;
+    if (!tagPwadLevels(wad.name, true)) return;
     ++taggedCount;
     wad.tagged = 1;
     for (int i = 0; i < 32; ++i) wad.levelsCounted[i] = static_cast<int16_t>(levelUse[i] - before[i]);

@@ -30,3 +30,14 @@ void drawWadRow(int row, int index, bool highlighted);
 // back 0 and returns noScanCode, so the dialog reads an extended key it
 // does not act on.
 int wadDialogHit(int x, int y, int* row, int* index, int count);
+
+// Tags (adding) or untags a file's levels: a file that opens and is a PWAD
+// has its level lumps counted in levelUse (countLevelUse) and the marks
+// drawn again; true then. False, with levelUse unchanged, when it cannot be
+// opened or is no PWAD ("Not a valid PWAD!" is shown for the latter).
+bool tagPwadLevels(const char* fileName, bool adding);
+
+// Draws the mark of every level in the WAD dialog's grid: blank for no
+// tagged file, yellow for one, red for more, with "WAD level conflict!"
+// shown for each level in conflict.
+void drawConflictMarks();

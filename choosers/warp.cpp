@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
-#include "choosers/listwindow.h"
-#include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "ui/listwindow.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 #include "ui/screenrect.h"
@@ -19,6 +17,43 @@ constexpr int columnLength = 16;
 constexpr int firstRow = 6;
 constexpr int randomMode1 = 32;
 constexpr int randomMode2 = 33;
+
+const char* const levelTitles[34] = {
+    "~2~01 - Entryway",
+    "~2~02 - Underhalls",
+    "~2~03 - The Gauntlet",
+    "~2~04 - The Focus",
+    "~2~05 - The Waste Tunnles",
+    "~2~06 - The Crusher",
+    "~2~07 - Dead Simple",
+    "~2~08 - Tricks and Traps",
+    "~2~09 - The Pit",
+    "~2~10 - Refueling Base",
+    "~2~11 - Circle of Death",
+    "~3~12 - The Factory",
+    "~3~13 - Downtown",
+    "~3~14 - The Inmost Dens",
+    "~3~15 - Industrial Zone",
+    "~3~16 - Suburbs",
+    "~3~17 - Tenaments",
+    "~3~18 - The Courtyard",
+    "~3~19 - The Citadel",
+    "~3~20 - Gotcha!",
+    "~4~21 - Nirvana",
+    "~4~22 - The Catacombs",
+    "~4~23 - Barrels O' Fun",
+    "~4~24 - The Chasm",
+    "~4~25 - Bloodfalls",
+    "~4~26 - The Abandoned Mines",
+    "~4~27 - Monster Condo",
+    "~4~28 - The Spirit World",
+    "~4~29 - The Living End",
+    "~4~30 - Icon of Sin",
+    "~5~31 - Wolfenstein",
+    "~5~32 - Grosse",
+    "~9~Random mode 1",
+    "~9~Random mode 2",
+};
 
 static const char* const randomLabels[2] = {"~7~Random ~14~1", "~7~Random ~14~2"};
 
@@ -67,9 +102,9 @@ static int movedIndex(int index, int scan, int count) {
     return wrappedIndex(index, scan, count);
 }
 
-void warpChooser() {
+int warpChooser(int level) {
     // A random mode has no row in the lists, so the dialog opens on MAP01.
-    int current = settings.warpLevel >= 0 && settings.warpLevel < levelCount ? settings.warpLevel : 0;
+    int current = level >= 0 && level < levelCount ? level : 0;
 
     mouseHide();
     SavedRect rects[2] = {saveScreenRect(5, 5, 59, 23), saveScreenRect(62, 5, 76, 10)};
@@ -82,11 +117,12 @@ void warpChooser() {
 
     PickList levels{levelCount, drawWarpTitle, movedIndex, warpChooserHit};
     switch (pickFromList(levels, &current, {keyEnter, keyEscape, '1', '2'})) {
-    case keyEnter: settings.warpLevel = static_cast<int8_t>(current); break;
-    case '1': settings.warpLevel = randomMode1; break;
-    case '2': settings.warpLevel = randomMode2; break;
+    case keyEnter: level = current; break;
+    case '1': level = randomMode1; break;
+    case '2': level = randomMode2; break;
     default: break;
     }
 
-    closeDialog(rects, 2, [] { redrawField(fieldWarpLevel); });
+    closeDialog(rects, 2);
+    return level;
 }

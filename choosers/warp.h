@@ -2,13 +2,15 @@
 // modes in a box beside them.
 #pragma once
 
-// Opens on warpLevel's title (MAP01 for a random mode) and runs until a
+// The markup titles of MAP01 to MAP32 and of the random modes 1 and 2.
+extern const char* const levelTitles[34];
+
+// Opens on the title of `level` (MAP01 for a random mode) and runs until a
 // level or a random mode is chosen (ENTER, "1", "2", or a click on a title
-// or a random mode) or ESC or a right click closes it. The choice is
-// stored in warpLevel (0 to 31, or 32 and 33 for the random modes); ESC
-// keeps it. The screen under the boxes is put back and menu field 19
-// redrawn, also after ESC.
-void warpChooser();
+// or a random mode) or ESC or a right click closes it, and puts the screen
+// under the boxes back. Returns the choice (0 to 31, or 32 and 33 for the
+// random modes), or `level` as given after ESC. The caller stores it.
+int warpChooser(int level);
 
 // Draws level title `index` (0 to 31) at its place, as the highlight bar
 // when highlighted; any other index draws nothing.

@@ -1,10 +1,6 @@
 #include "launch/launch.h"
 
-#include "app/palette.h"
-#include "app/settings.h"
-#include "app/startup.h"
 #include "launch/response.h"
-#include "menu/layout.h"
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
@@ -13,7 +9,10 @@
 #include "platform/keys.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "ui/mouse.h"
+#include "ui/palette.h"
 
 static const char* const launchScriptName = "~kelv~.bat";
 
@@ -62,15 +61,11 @@ static void comeBackToMenu(bool saved, const Settings& chosen) {
         settings = chosen;
         settings.playerNumber = 0;
     }
-    drawMainMenu();
-    mouseReset();
-    mouseMoveTo(1, 1);
-    mouseShow();
 }
 
-void launchGame(int kind) {
-    if (kind < launchOnePlayer || kind > launchGameAlone) return;
-    if (kind == launchTwoPlayer && settings.twoPlayer == 0) return;
+bool launchGame(int kind) {
+    if (kind < launchOnePlayer || kind > launchGameAlone) return false;
+    if (kind == launchTwoPlayer && settings.twoPlayer == 0) return false;
     mouseHide();
     // The game runs with the colours the user had before the menu.
     restorePalette();
@@ -95,4 +90,5 @@ void launchGame(int kind) {
     // were saved before the game.
     if (key == keyEscape) exitProgram(0);
     comeBackToMenu(saved, chosen);
+    return true;
 }

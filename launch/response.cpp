@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "launch/launch.h"
 #include "launch/random.h"
 #include "platform/clock.h"
 #include "platform/dosfiles.h"
 #include "platform/shortnames.h"
 #include "platform/stdout.h"
+#include "records/selections.h"
+#include "records/settings.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "menu/commands.h"
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "choosers/comport.h"
 #include "choosers/phonelist.h"
 #include "choosers/savegame.h"
@@ -10,11 +8,15 @@
 #include "launch/launch.h"
 #include "menu/fields.h"
 #include "menu/hitmap.h"
+#include "menu/layout.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/speaker.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 #include "ui/speaker.h"
 #include "ui/valuebox.h"
 
@@ -70,7 +72,10 @@ static void selectModemMode(int modemMode) {
     redrawField(fieldDialNumber);
 }
 
-static void chooseComPort(int) { comPortChooser(); }
+void chooseComPort() {
+    settings.comPort = static_cast<int8_t>(comPortChooser(settings.comPort));
+    redrawField(fieldComPort);
+}
 
 static void selectMonsterMode(int monsterMode) {
     settings.monstersOn = monsterMode != 2 ? 1 : 0;
@@ -82,7 +87,10 @@ static void toggleFast(int) { settings.fast = toggled(settings.fast); }
 
 static void redrawFast() { redrawField(fieldFast); }
 
-static void chooseWarpLevel(int) { warpChooser(); }
+void chooseWarpLevel() {
+    settings.warpLevel = static_cast<int8_t>(warpChooser(settings.warpLevel));
+    redrawField(fieldWarpLevel);
+}
 
 static void chooseSavedGame(int) {
     loadSlot = static_cast<int16_t>(saveGameChooser());
@@ -105,16 +113,22 @@ static const MenuCommand ordinaryCommands[] = {
     {'I', Condition::twoPlayer, selectModemMode, 0, nullptr},
     {'D', Condition::twoPlayer, selectModemMode, 1, nullptr},
     {'L', Condition::twoPlayer, selectModemMode, 2, nullptr},
-    {'O', Condition::twoPlayer, chooseComPort, 0, nullptr},
+    {'O', Condition::twoPlayer, [](int) { chooseComPort(); }, 0, nullptr},
     {'M', Condition::none, selectMonsterMode, 0, nullptr},
     {'R', Condition::none, selectMonsterMode, 1, nullptr},
     {'N', Condition::none, selectMonsterMode, 2, nullptr},
     {'F', Condition::monsters, toggleFast, 0, redrawFast},
-    {'W', Condition::none, chooseWarpLevel, 0, nullptr},
+    {'W', Condition::none, [](int) { chooseWarpLevel(); }, 0, nullptr},
     {'G', Condition::none, chooseSavedGame, 0, nullptr},
 };
 
-static void launch(int kind) { launchGame(kind); }
+void launchFromMenu(int kind) {
+    if (!launchGame(kind)) return;
+    drawMainMenu();
+    mouseReset();
+    mouseMoveTo(1, 1);
+    mouseShow();
+}
 
 static void tagWadFiles(int) {
     scanWadFiles();
@@ -146,9 +160,9 @@ static void toggleSwitch(int field) {
 static void forcePlayerNumber(int n) { setPlayerNumber(n); }
 
 static const MenuCommand extendedCommands[] = {
-    {scanF1, Condition::none, launch, launchOnePlayer, nullptr},
-    {scanF2, Condition::none, launch, launchTwoPlayer, nullptr},
-    {scanF3, Condition::none, launch, launchGameAlone, nullptr},
+    {scanF1, Condition::none, launchFromMenu, launchOnePlayer, nullptr},
+    {scanF2, Condition::none, launchFromMenu, launchTwoPlayer, nullptr},
+    {scanF3, Condition::none, launchFromMenu, launchGameAlone, nullptr},
     {scanF4, Condition::none, tagWadFiles, 0, nullptr},
     {scanF5, Condition::none, pickPhoneNumber, 0, nullptr},
     {scanF6, Condition::twoPlayerDeathmatch, enterTimer, 0, nullptr},

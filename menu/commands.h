@@ -8,3 +8,13 @@ bool mainMenuStep();
 
 // Alt+n: n (1 to 4) short high beeps, then the forced player number is n.
 void setPlayerNumber(int n);
+
+// F1, F2 and F3: the launch of that kind (launch/launch.h), and the menu
+// painted again with the pointer in the top-left cell when the program
+// comes back from the game.
+void launchFromMenu(int kind);
+
+// O and W: the COM port or warp level chooser opened on the setting, the
+// choice stored and its menu field redrawn, also after ESC.
+void chooseComPort();
+void chooseWarpLevel();

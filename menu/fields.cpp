@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
-#include "app/selections.h"
-#include "app/settings.h"
+#include "choosers/comport.h"
+#include "choosers/warp.h"
 #include "menu/labels.h"
 #include "platform/console.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
 
@@ -18,44 +20,6 @@ const MenuFieldPosition fieldPositions[27] = {
 const char setMark[] = "~14~\xFE";
 const char clearMark[] = " ";
 
-const char* const comPortLabels[4] = {"~7~COM1", "~7~COM2", "~7~COM3", "~7~COM4"};
-
-const char* const levelTitles[34] = {
-    "~2~01 - Entryway",
-    "~2~02 - Underhalls",
-    "~2~03 - The Gauntlet",
-    "~2~04 - The Focus",
-    "~2~05 - The Waste Tunnles",
-    "~2~06 - The Crusher",
-    "~2~07 - Dead Simple",
-    "~2~08 - Tricks and Traps",
-    "~2~09 - The Pit",
-    "~2~10 - Refueling Base",
-    "~2~11 - Circle of Death",
-    "~3~12 - The Factory",
-    "~3~13 - Downtown",
-    "~3~14 - The Inmost Dens",
-    "~3~15 - Industrial Zone",
-    "~3~16 - Suburbs",
-    "~3~17 - Tenaments",
-    "~3~18 - The Courtyard",
-    "~3~19 - The Citadel",
-    "~3~20 - Gotcha!",
-    "~4~21 - Nirvana",
-    "~4~22 - The Catacombs",
-    "~4~23 - Barrels O' Fun",
-    "~4~24 - The Chasm",
-    "~4~25 - Bloodfalls",
-    "~4~26 - The Abandoned Mines",
-    "~4~27 - Monster Condo",
-    "~4~28 - The Spirit World",
-    "~4~29 - The Living End",
-    "~4~30 - Icon of Sin",
-    "~5~31 - Wolfenstein",
-    "~5~32 - Grosse",
-    "~9~Random mode 1",
-    "~9~Random mode 2",
-};
 
 // When an option does not apply in the current state it is greyed out.
 enum class DimRule { never, singlePlayer, unlessDialling, unlessDeathmatch, noMonsters };

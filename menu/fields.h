@@ -42,8 +42,6 @@ struct MenuFieldPosition {
 extern const MenuFieldPosition fieldPositions[27];  // entry n - 1 for field n
 extern const char setMark[];
 extern const char clearMark[];
-extern const char* const comPortLabels[4];
-extern const char* const levelTitles[34];
 
 // The setting a check box shows: fast, joystick, music or sound for
 // fieldFast, fieldJoystick, fieldMusic and fieldSound (sound for any other

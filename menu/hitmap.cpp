@@ -3,6 +3,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 
 // What a click on anything that is no option pushes back: a key that is no
 // command, so the menu beeps.

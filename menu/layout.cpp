@@ -1,9 +1,9 @@
 #include "menu/layout.h"
 
-#include "app/settings.h"
 #include "menu/fields.h"
 #include "menu/labels.h"
 #include "platform/console.h"
+#include "records/settings.h"
 #include "ui/markup.h"
 
 static void drawLabels() {

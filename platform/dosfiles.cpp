@@ -59,9 +59,9 @@ struct DirectoryIndex {
     std::vector<std::size_t> foundFiles;  // those find-first reports, by name
 };
 
-static const DirectoryIndex& directoryIndex() {
+static const DirectoryIndex& directoryIndex(const std::string& folder) {
     static DirectoryIndex index;
-    std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(directory);
+    std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(folder);
     if (names == index.names) return index;
     index = DirectoryIndex{names, {}, {}, {}};
     const std::vector<ShortName>& files = names->files;
@@ -80,18 +80,20 @@ static const DirectoryIndex& directoryIndex() {
     return index;
 }
 
-std::string dosHostPath(const char* name) {
+std::string dosHostPath(const char* name) { return dosHostPathIn(directory, name); }
+
+std::string dosHostPathIn(const std::string& folder, const char* name) {
     // The file DOSBox would open under this name: its own alias of a long
     // or clashing host name, or the file whose name matches in upper case.
-    const DirectoryIndex& index = directoryIndex();
+    const DirectoryIndex& index = directoryIndex(folder);
     const std::string dosName = upperCase(name);
     if (auto file = index.fileByDosName.find(dosName); file != index.fileByDosName.end())
-        return directory + "/" + index.names->files[file->second].hostName;
-    std::string exact = directory + "/" + name;
+        return folder + "/" + index.names->files[file->second].hostName;
+    std::string exact = folder + "/" + name;
     struct stat info;
     if (stat(exact.c_str(), &info) == 0) return exact;
     if (auto entry = index.entryByUpperName.find(dosName); entry != index.entryByUpperName.end())
-        return directory + "/" + index.names->entries[entry->second];
+        return folder + "/" + index.names->entries[entry->second];
     return exact;
 }
 
@@ -274,7 +276,7 @@ static bool wildcardMatch(const char* pattern, const char* name) {
 }
 
 static std::vector<ShortName> findMatches(const std::string& pattern) {
-    const DirectoryIndex& index = directoryIndex();
+    const DirectoryIndex& index = directoryIndex(directory);
     std::vector<ShortName> files;
     for (std::size_t i : index.foundFiles) {
         const ShortName& file = index.names->files[i];

@@ -17,6 +17,9 @@ const std::string& dosDirectory();
 // name or alias, else an existing file of any case, else the name as given
 // inside the directory).
 std::string dosHostPath(const char* name);
+// The same for a DOS name in another directory, with the current one left
+// as it is.
+std::string dosHostPathIn(const std::string& directory, const char* name);
 
 // Modes: "rb", "wb", "rt", "wt" ("r" and "w" are text).
 DosFile* dosOpen(const char* name, const char* mode);

@@ -54,3 +54,22 @@ bool isOneOf(const std::string& text, const char* const* words) {
         if (text == *words) return true;
     return false;
 }
+
+bool parseColourChoice(const char* text, ColourChoice& choice) {
+    struct Value {
+        const char* text;
+        ColourChoice choice;
+    };
+    static constexpr Value values[] = {
+        {"24bit", ColourChoice::trueColour}, {"truecolor", ColourChoice::trueColour},
+        {"256", ColourChoice::palette256},   {"16", ColourChoice::standard16},
+        {"palette", ColourChoice::palette},
+    };
+    if (!text) return false;
+    for (const Value& value : values)
+        if (!std::strcmp(text, value.text)) {
+            choice = value.choice;
+            return true;
+        }
+    return false;
+}

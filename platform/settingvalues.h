@@ -21,5 +21,12 @@ struct HostAndPort {
 };
 std::optional<HostAndPort> parseHostAndPort(const std::string& text);
 
+// What the colours setting asks for; `found` leaves it to the terminal.
+enum class ColourChoice { found, trueColour, palette256, standard16, palette };
+
+// One value of the colours setting: "24bit" (or "truecolor"), "256", "16"
+// or "palette". False, with the choice untouched, for anything else.
+bool parseColourChoice(const char* text, ColourChoice& choice);
+
 // Whether a word is one of a list that ends with a null.
 bool isOneOf(const std::string& text, const char* const* words);

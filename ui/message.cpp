@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "ui/markup.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 #include "ui/screenrect.h"
 #include "ui/speaker.h"
 

@@ -32,10 +32,9 @@ bool restoreOrRepaint(SavedRect* rects, int count) {
     return allSaved;
 }
 
-void closeDialog(SavedRect* rects, int count, void (*redraw)()) {
+void closeDialog(SavedRect* rects, int count) {
     mouseHide();
     consoleSetBackground(1);
     restoreOrRepaint(rects, count);
-    if (redraw) redraw();
     mouseShow();
 }

@@ -22,7 +22,6 @@ SavedRect saveScreenRect(int left, int top, int right, int bottom);
 // were put back, false when the backdrop was painted.
 bool restoreOrRepaint(SavedRect* rects, int count);
 
-// How every chooser closes: the pointer hidden, background 1, the screen
-// put back (restoreOrRepaint), then `redraw` when given (the menu field
-// the chooser changed), and the pointer shown again.
-void closeDialog(SavedRect* rects, int count, void (*redraw)() = nullptr);
+// How every dialog closes: the pointer hidden, background 1, the screen
+// put back (restoreOrRepaint), and the pointer shown again.
+void closeDialog(SavedRect* rects, int count);

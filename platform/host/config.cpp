@@ -21,8 +21,8 @@ std::string aSwitch(const std::string& value) {
 }
 
 std::string colours(const std::string& value) {
-    static const char* const depths[] = {"24bit", "256", "16", nullptr};
-    return isOneOf(value, depths) ? "" : "is not 24bit, 256 or 16";
+    ColourChoice choice;
+    return parseColourChoice(value.c_str(), choice) ? "" : "is not 24bit, 256, 16 or palette";
 }
 
 std::string escDelay(const std::string& value) {

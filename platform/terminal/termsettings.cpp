@@ -12,7 +12,7 @@ constexpr int defaultEscapeDelayMs = 30;
 
 TerminalSettings terminalSettingsFrom(const char* colours, const char* colorterm, const char* term,
                                       const char* escapeDelay, const char* mouse) {
-    TerminalSettings settings{colourDepthFrom(colours, colorterm, term), defaultEscapeDelayMs, true};
+    TerminalSettings settings{colourModeFrom(colours, colorterm, term), defaultEscapeDelayMs, true};
     if (escapeDelay && *escapeDelay)
         settings.escapeDelayMs = parseNumberIn(escapeDelay, 0, 2000).value_or(defaultEscapeDelayMs);
     if (mouse && *mouse) settings.mouse = parseSwitch(mouse).value_or(true);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/gamefiles.h"
-#include "app/selections.h"
 #include "app/startup.h"
+#include "records/selections.h"
 #include "tests/support/machine.h"
 
 TEST(SavedGameTitles, ReadFromTheFirstTwentyFourBytes) {

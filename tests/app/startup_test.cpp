@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/palette.h"
-#include "app/selections.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "platform/dac.h"
 #include "platform/heap.h"
 #include "platform/standins.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/support/machine.h"
+#include "ui/palette.h"
 
 static const std::string usage =
     "\nUsage:\n"

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "choosers/comport.h"
+#include "menu/commands.h"
 #include "platform/heap.h"
+#include "records/settings.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/support/machine.h"
+#include "ui/polling.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ namespace {
 int choosePort(TestMachine& pc, int startPort, const std::string& script, bool* closed = nullptr) {
     settings.twoPlayer = 1;
     settings.comPort = static_cast<int8_t>(startPort);
-    runChooser(pc, script, closed, [] { comPortChooser(); });
+    runChooser(pc, script, closed, [] { chooseComPort(); });
     return settings.comPort;
 }
 
@@ -67,7 +69,7 @@ TEST(ComPortChooser, OpensWithFourLabelsAndTheBar) {
     settings.twoPlayer = 1;
     settings.comPort = 2;
     pc.script("checkpoint open\nkey UP\ncheckpoint moved\nkey ESC");
-    pc.call([] { comPortChooser(); });
+    pc.call([] { chooseComPort(); });
     const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
     const ScreenCheckpoint* moved = pc.scripted.checkpoint("moved");
     ASSERT_NE(open, nullptr);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/selections.h"
+#include "records/selections.h"
 #include "tests/support/checks.h"
 #include "tests/support/machine.h"
 

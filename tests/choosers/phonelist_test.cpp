@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/selections.h"
 #include "choosers/phonelist.h"
 #include "platform/dosfiles.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "records/selections.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/fuzz/fuzz_seed.h"

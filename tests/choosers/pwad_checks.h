@@ -3,6 +3,8 @@
 #include <string>
 
 #include "choosers/pwad.h"
+#include "choosers/wadtag.h"
+#include "records/selections.h"
 #include "tests/support/machine.h"
 
 // Every message box opens with the 100 Hz error beep.

@@ -143,7 +143,7 @@ TEST(PwadReader, DamagedAndForeignFiles) {
         pc.script(dismissKeys);
         int openBefore = dosOpenFileCount();
         int result = -1;
-        ProgramRun run = pc.call([&] { result = readPwadLevels("DAMAGED.WAD", 1); });
+        ProgramRun run = pc.call([&] { result = tagPwadLevels("DAMAGED.WAD", true); });
         EXPECT_FALSE(run.scriptRanOut) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(messageBoxesShown(pc), c.result == 1 ? 0 : 1) << c.name;
@@ -160,7 +160,7 @@ TEST(PwadReader, NoFileIsRefusedWithoutAMessage) {
         pc.script(dismissKeys);
         int openBefore = dosOpenFileCount();
         int result = -1;
-        pc.call([&] { result = readPwadLevels(name, 1); });
+        pc.call([&] { result = tagPwadLevels(name, true); });
         EXPECT_EQ(result, 0) << name;
         EXPECT_EQ(messageBoxesShown(pc), 0) << name;
         EXPECT_EQ(dosOpenFileCount(), openBefore) << name;
@@ -171,7 +171,7 @@ TEST(PwadReader, ForeignFileShowsNotAValidPwad) {
     TestMachine pc;
     pc.writeFile("DOOM2.WAD", wadFile({"MAP01"}, "IWAD"));
     pc.script("checkpoint box\nkey X\n");
-    pc.call([] { readPwadLevels("DOOM2.WAD", 1); });
+    pc.call([] { tagPwadLevels("DOOM2.WAD", true); });
     const ScreenCheckpoint* box = pc.scripted.checkpoint("box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(checkpointText(box, 32, 11, 17), "Not a valid PWAD!");
@@ -184,17 +184,17 @@ TEST(PwadReader, ConflictTurnsTheMarkRedAndUntagTurnsItBack) {
     pc.script(dismissKeys);
     MarkCell map07 = levelMarkCell(7);
     pc.call([&] {
-        readPwadLevels("A.WAD", 1);
+        tagPwadLevels("A.WAD", true);
         EXPECT_EQ(messageBoxesShown(pc), 0);
         EXPECT_EQ(charAt(map07.column, map07.row), 254);
         EXPECT_EQ(attrAt(map07.column, map07.row), 0x1E);
 
-        readPwadLevels("B.WAD", 1);
+        tagPwadLevels("B.WAD", true);
         EXPECT_EQ(messageBoxesShown(pc), 1);
         EXPECT_EQ(usedLevels(), "MAP07:2 MAP08:1");
         EXPECT_EQ(attrAt(map07.column, map07.row), 0x1C);
 
-        readPwadLevels("A.WAD", 0);
+        tagPwadLevels("A.WAD", false);
         EXPECT_EQ(messageBoxesShown(pc), 1);
         EXPECT_EQ(usedLevels(), "MAP07:1");
         EXPECT_EQ(attrAt(map07.column, map07.row), 0x1E);
@@ -209,13 +209,13 @@ TEST(PwadReader, ThreeFilesOnOneLevelWarnUntilOneIsLeft) {
     for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) pc.writeFile(name, wadFile({"MAP01"}));
     pc.script(dismissKeys);
     pc.call([&] {
-        for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) readPwadLevels(name, 1);
+        for (const char* name : {"A.WAD", "B.WAD", "C.WAD"}) tagPwadLevels(name, true);
         EXPECT_EQ(usedLevels(), "MAP01:3");
         EXPECT_EQ(messageBoxesShown(pc), 2);
-        readPwadLevels("B.WAD", 0);
+        tagPwadLevels("B.WAD", false);
         EXPECT_EQ(usedLevels(), "MAP01:2");
         EXPECT_EQ(messageBoxesShown(pc), 3);
-        readPwadLevels("C.WAD", 0);
+        tagPwadLevels("C.WAD", false);
         EXPECT_EQ(usedLevels(), "MAP01:1");
         EXPECT_EQ(messageBoxesShown(pc), 3);
     });
@@ -226,7 +226,7 @@ TEST(PwadReader, UntagNeverTakesACounterBelowZero) {
     pc.writeFile("CHANGED.WAD", wadFile({"MAP05", "MAP06", "MAP06"}));
     levelUse[5] = 1;
     int result = -1;
-    pc.call([&] { result = readPwadLevels("CHANGED.WAD", 0); });
+    pc.call([&] { result = tagPwadLevels("CHANGED.WAD", false); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(usedLevels(), "");
 }
@@ -269,10 +269,10 @@ TEST(PwadReader, LargeSparseFileIsReadToItsEnd) {
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);
     int tagged = -1, untagged = -1;
-    pc.call([&] { tagged = readPwadLevels("BIG.WAD", 1); });
+    pc.call([&] { tagged = tagPwadLevels("BIG.WAD", true); });
     EXPECT_EQ(tagged, 1);
     EXPECT_EQ(usedLevels(), "MAP05:1 MAP06:1");
-    pc.call([&] { untagged = readPwadLevels("BIG.WAD", 0); });
+    pc.call([&] { untagged = tagPwadLevels("BIG.WAD", false); });
     EXPECT_EQ(untagged, 1);
     EXPECT_EQ(usedLevels(), "");
 }

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-#include "app/selections.h"
 #include "choosers/savegame.h"
 #include "platform/heap.h"
+#include "records/selections.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/support/machine.h"
+#include "ui/polling.h"
 
 namespace {
 

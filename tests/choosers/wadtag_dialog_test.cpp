@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "app/selections.h"
-#include "choosers/listwindow.h"
 #include "choosers/pwad.h"
 #include "choosers/wadtag.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
 #include "platform/shortnames.h"
+#include "records/selections.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/choosers/pwad_checks.h"
 #include "tests/choosers/pwad_wadfile.h"
 #include "tests/support/checks.h"
 #include "tests/support/machine.h"
+#include "ui/listwindow.h"
 #include "ui/mouse.h"
 
 static std::string trimmed(std::string s) {

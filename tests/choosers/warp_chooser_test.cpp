@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "choosers/warp.h"
+#include "menu/commands.h"
 #include "platform/heap.h"
+#include "records/settings.h"
 #include "tests/choosers/chooser_support.h"
 #include "tests/support/machine.h"
+#include "ui/polling.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ namespace {
 // it leaves.
 int chooseWarp(TestMachine& pc, int startLevel, const std::string& script, bool* closed = nullptr) {
     settings.warpLevel = static_cast<int8_t>(startLevel);
-    runChooser(pc, script, closed, [] { warpChooser(); });
+    runChooser(pc, script, closed, [] { chooseWarpLevel(); });
     return settings.warpLevel;
 }
 
@@ -100,7 +102,7 @@ TEST(WarpChooser, OpensWithTheLayoutOfBothBoxes) {
     TestMachine pc;
     settings.warpLevel = 0;
     pc.script("checkpoint open\nkey ESC");
-    pc.call([] { warpChooser(); });
+    pc.call([] { chooseWarpLevel(); });
     const ScreenCheckpoint* open = pc.scripted.checkpoint("open");
     ASSERT_NE(open, nullptr);
     showOnConsole(*open);
@@ -162,7 +164,7 @@ TEST_P(WarpBar, IsAsWideAsTheTitle) {
     TestMachine pc;
     settings.warpLevel = static_cast<int8_t>(c.startLevel);
     pc.script(std::string(c.keys) + "checkpoint bar\nkey ESC");
-    pc.call([] { warpChooser(); });
+    pc.call([] { chooseWarpLevel(); });
     const ScreenCheckpoint* bar = pc.scripted.checkpoint("bar");
     ASSERT_NE(bar, nullptr);
     EXPECT_NE(attrIn(*bar, c.column - 1, c.row), 0x70);
@@ -181,7 +183,7 @@ TEST(WarpChooser, MovingRedrawsTheOldRowInItsColours) {
     TestMachine pc;
     settings.warpLevel = 0;
     pc.script("key DOWN\ncheckpoint moved\nkey ESC");
-    pc.call([] { warpChooser(); });
+    pc.call([] { chooseWarpLevel(); });
     const ScreenCheckpoint* moved = pc.scripted.checkpoint("moved");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(barWidthAt(*moved, 7, 6), 0);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/palette.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/display/pacing.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "tests/support/machine.h"
+#include "ui/palette.h"
 
 namespace {
 

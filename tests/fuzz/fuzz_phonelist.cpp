@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/selections.h"
 #include "choosers/phonelist.h"
 #include "platform/heap.h"
+#include "records/selections.h"
 #include "tests/support/machine.h"
 
 static bool terminatedWithin(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }

@@ -78,7 +78,7 @@ const FileCase fileCases[] = {
     {"BadVariable", std::nullopt, {{"KELV_LINK_WAIT", "3601"}}, {},
      "KELV_LINK_WAIT=3601 is not a number of seconds (0-3600)"},
     {"BadColoursVariable", "colours = 256\n", {{"KELV_COLOURS", "true"}}, {},
-     "KELV_COLOURS=true is not 24bit, 256 or 16"},
+     "KELV_COLOURS=true is not 24bit, 256, 16 or palette"},
 };
 
 class SettingsFile : public testing::TestWithParam<FileCase> {};

@@ -9,13 +9,15 @@
 #include <set>
 #include <string>
 
-#include "app/palette.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "launch/launch.h"
+#include "menu/commands.h"
 #include "platform/environment.h"
 #include "platform/mouse.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/support/machine.h"
+#include "ui/palette.h"
 
 static const std::string prompt = "\nESC for DOS, any other key to return to Morvane...";
 
@@ -54,7 +56,7 @@ TEST(LaunchedChild, GetsTheBatchFileAsOneArgumentAndNothingElseRuns) {
     std::strcpy(netDriverName, "A&B;C.EXE");
     pc.writeFile("A&B;C.EXE", "MZ");
     pc.script("key SPACE\n");
-    ProgramRun run = pc.call([] { launchGame(2); });
+    ProgramRun run = pc.call([] { launchFromMenu(2); });
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(pc.readFile("args.txt"), "/C|~kelv~.bat|");
     EXPECT_EQ(pc.readFile("seen.bat"), "@echo off\r\nA&B;C.EXE @kelv.drf < NUL\r\n");
@@ -80,7 +82,7 @@ TEST(LaunchedChild, FailingOrMissingInterpreterStillEndsAtThePrompt) {
             std::string comspec = c.body ? installInterpreter(pc, c.body) : "/nonexistent";
             readyToLaunch(pc, comspec);
             pc.script("key SPACE\n");
-            ProgramRun run = pc.call([&] { launchGame(kind); });
+            ProgramRun run = pc.call([&] { launchFromMenu(kind); });
             EXPECT_EQ(run.exitCode, -1) << c.name << " kind " << kind;
             EXPECT_FALSE(run.scriptRanOut) << c.name;
             const std::string& out = pc.scripted.stdoutText;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "launch/random.h"
 #include "launch/response.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/support/machine.h"
 
 using namespace std::string_literals;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "menu/commands.h"
 #include "menu/fields.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/menu/menu_support.h"
 #include "tests/support/machine.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "menu/fields.h"
 #include "platform/mouse.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/menu/menu_support.h"
 #include "tests/support/machine.h"
 

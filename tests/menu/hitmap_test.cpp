@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "menu/commands.h"
 #include "menu/hitmap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "records/settings.h"
 #include "tests/menu/menu_support.h"
 #include "tests/support/machine.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 
 // The driver's pixel at the top-left corner of a cell.
 constexpr int cellX(int column) { return (column - 1) * 8; }

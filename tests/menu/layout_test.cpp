@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "menu/layout.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
+#include "records/settings.h"
 #include "tests/menu/menu_support.h"
 #include "tests/support/machine.h"
 

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/selections.h"
-#include "app/settings.h"
 #include "menu/commands.h"
 #include "menu/layout.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/console.h"
+#include "records/selections.h"
+#include "records/settings.h"
 #include "tests/support/machine.h"
 
 void setExampleState() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "records/settings.h"
 
 // Two-player deathmatch, wait for call on COM2, skill 3, monsters without
 // fast, MAP01, no saved game, timer 10, turbo off, no WAD tagged, joystick

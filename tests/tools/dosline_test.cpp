@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfiles.h"
+#include "tests/support/hostfiles.h"
 #include "tools/dosline/doswords.h"
+#include "tools/dosline/gamefolder.h"
 #include "tools/dosline/launchcommand.h"
 
 namespace {
@@ -111,6 +114,30 @@ TEST(DosLine, CommandsOfABatchFile) {
         for (const LaunchCommand& command : run.commands) programs.push_back(command.program);
         EXPECT_EQ(programs, c.programs);
     }
+}
+
+// A lookup in the game folder resolves a DOS name as the game would, and
+// leaves the DOS current directory where it was.
+TEST(GameFolder, NamesResolveWithoutMovingTheDosDirectory) {
+    TempDir folder;
+    writeFile(folder.path / "doom2.wad", "IWAD");
+    writeFile(folder.path / "LongNamedLevels.wad", "PWAD");
+    const std::string dir = folder.path.string();
+    struct Case {
+        const char* dosName;
+        const char* found;
+    } cases[] = {
+        {"DOOM2.WAD", "doom2.wad"},
+        {"LONGNA~1.WAD", "LongNamedLevels.wad"},
+        {"MISSING.WAD", ""},
+        {"../doom2.wad", ""},
+    };
+    for (const Case& c : cases) {
+        dosSetDirectory("/nowhere");
+        EXPECT_EQ(folderFileNamed(dir, c.dosName), c.found) << c.dosName;
+        EXPECT_EQ(dosDirectory(), "/nowhere") << c.dosName;
+    }
+    EXPECT_EQ(readFolderFile(dir, "doom2.WAD"), std::optional<std::string>("IWAD"));
 }
 
 }  // namespace

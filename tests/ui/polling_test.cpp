@@ -7,6 +7,7 @@
 #include "platform/mouse.h"
 #include "tests/support/machine.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 
 // A hit map that records its calls and pushes back what the test chose.
 struct Hits {

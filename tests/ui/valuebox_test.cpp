@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
+#include "records/settings.h"
 #include "tests/support/checks.h"
 #include "tests/support/machine.h"
 #include "tests/ui/wait_watch.h"

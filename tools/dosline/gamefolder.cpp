@@ -25,8 +25,7 @@ std::vector<std::string> folderFiles(const std::string& folder) {
 
 std::string folderFileNamed(const std::string& folder, const std::string& dosName) {
     if (dosName.empty() || dosName.find('/') != std::string::npos) return "";
-    dosSetDirectory(folder);
-    std::string path = dosHostPath(dosName.c_str());
+    std::string path = dosHostPathIn(folder, dosName.c_str());
     if (!isRegularFile(path)) return "";
     return path.substr(folder.size() + 1);
 }

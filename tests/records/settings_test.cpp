@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/settings.h"
+#include "records/settings.h"
 #include "tests/support/failingwrites.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/machine.h"

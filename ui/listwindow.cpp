@@ -1,8 +1,9 @@
-#include "choosers/listwindow.h"
+#include "ui/listwindow.h"
 
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "ui/mouse.h"
+#include "ui/polling.h"
 
 void setListRowColours(bool bar) {
     consoleSetForeground(bar ? 0 : 7);

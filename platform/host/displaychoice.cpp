@@ -1,4 +1,4 @@
-#include "platform/displaychoice.h"
+#include "platform/host/displaychoice.h"
 
 #include <fcntl.h>
 #include <unistd.h>

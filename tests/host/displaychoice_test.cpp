@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/displaychoice.h"
+#include "platform/host/displaychoice.h"
 
 namespace {
 
