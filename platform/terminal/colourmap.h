@@ -1,9 +1,9 @@
 // From the DAC's 6-bit colours to what a terminal can show.
 #pragma once
-#include "platform/settingvalues.h"
 #include <cstdint>
 
 #include "platform/display/frame.h"
+#include "platform/settingvalues.h"
 
 // How many colours the terminal takes in its colour sequences. With
 // terminalPalette the cells name the terminal's 16 palette entries, text
