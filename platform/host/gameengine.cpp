@@ -87,13 +87,18 @@ EngineDecision decideEngine(const char* engineSetting, const char* dosboxSetting
         const std::string name = engineSetting;
         if (name == "dosbox") {
             decision.kind = EngineKind::dosbox;
-        } else if (name.find('/') != std::string::npos) {
-            if (isProgram(name)) decision = {EngineKind::native, name, ""};
-            else decision.problem = "No engine at " + name + " (engine setting).";
         } else {
-            decision.program = findProgram(name, searchPath);
-            if (!decision.program.empty()) decision.kind = EngineKind::native;
-            else decision.problem = name + " is not installed (engine setting): apt-get install " + name + ".";
+            // A named engine plays even when it cannot be found: the launch
+            // then says so, where the user tries to play.
+            decision.kind = EngineKind::native;
+            if (name.find('/') != std::string::npos) {
+                if (isProgram(name)) decision.program = name;
+                else decision.problem = "No engine at " + name + " (engine setting).";
+            } else {
+                decision.program = findProgram(name, searchPath);
+                if (decision.program.empty())
+                    decision.problem = name + " is not installed (engine setting): apt-get install " + name + ".";
+            }
         }
         return decision;
     }

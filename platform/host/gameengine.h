@@ -15,8 +15,10 @@ enum class EngineKind { dosbox, native, none };
 
 struct EngineDecision {
     EngineKind kind = EngineKind::none;
-    std::string program;  // the native engine's path
-    std::string problem;  // none: one line saying what to install or put in the folder
+    std::string program;  // the native engine's path, "" when a named one is not there
+    // One line saying what to install or put in the folder: with none, or
+    // for a named engine that is not there.
+    std::string problem;
 };
 
 // The settings are KELV_ENGINE's and KELV_DOSBOX's values (null or empty

@@ -47,9 +47,10 @@ const EngineCase engineCases[] = {
     {"SettingDosbox", "dosbox", nullptr, nullptr, {"chocolate-doom"}, EngineKind::dosbox, "", ""},
     {"SettingNamesAnEngine", "crispy-doom", "DOOM2.EXE", "MZ", {"dosbox", "chocolate-doom", "crispy-doom"},
      EngineKind::native, "crispy-doom", ""},
-    {"SettingNamesAMissingEngine", "crispy-doom", nullptr, nullptr, {"chocolate-doom"}, EngineKind::none, "",
+    // A named engine is the one, also when it is not there: its launch says so.
+    {"SettingNamesAMissingEngine", "crispy-doom", nullptr, nullptr, {"chocolate-doom"}, EngineKind::native, "",
      "crispy-doom is not installed (engine setting): apt-get install crispy-doom."},
-    {"SettingNamesAMissingPath", "/nowhere/doom", nullptr, nullptr, {"chocolate-doom"}, EngineKind::none, "",
+    {"SettingNamesAMissingPath", "/nowhere/doom", nullptr, nullptr, {"chocolate-doom"}, EngineKind::native, "",
      "No engine at /nowhere/doom (engine setting)."},
 };
 

@@ -19,8 +19,7 @@ bool nativeEngineWanted() {
         decideEngine(std::getenv("KELV_ENGINE"), std::getenv("KELV_DOSBOX"), folder,
                      programSearchPath(std::getenv("PATH")).c_str());
     // An engine named but not found is kelv-engine's to report.
-    const char* named = std::getenv("KELV_ENGINE");
-    return engine.kind == EngineKind::native || (named && *named && std::strcmp(named, "dosbox") != 0);
+    return engine.kind == EngineKind::native;
 }
 
 int runNativeEngine(const std::vector<std::string>& args) {
