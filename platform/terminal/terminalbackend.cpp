@@ -236,6 +236,9 @@ void finish() {
 struct TerminalBackend final : Backend {
     bool start(std::string& error) override {
         session.startUs = monotonicUs();
+        // A recording file that cannot be written is said before the
+        // terminal is taken.
+        if (!audioPrepare(error)) return false;
         session.settings = terminalSettings();
         if (!terminalOpen(error)) return false;
         session.columns = screenColumns;

@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     if (std::string problem = folderWordsProblem(folderWords); !problem.empty()) return fail(problem, exitProblem);
     arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
 
+    // A run of this folder that was killed left its saves behind.
+    for (const std::string& line : recoverLeftSaveFolders(folder)) report(line);
     SaveFolder saves;
     std::string problem;
     if (!openSaveFolder(saves, folder, problem)) return fail(problem, exitProblem);
@@ -141,7 +143,10 @@ int main(int argc, char** argv) {
 
     EngineEnd end = runEngine(argvOut, command.inputFromNul, saves);
     for (const std::string& note : saves.notes) report(note);
-    for (const std::string& failure : copyAllSavesBack(saves)) report(failure);
+    // What an engine killed half-way through a save left is not put over
+    // the good save of the game folder.
+    for (const std::string& failure : end.killed ? copyFinishedSavesBack(saves) : copyAllSavesBack(saves))
+        report(failure);
     if (saves.keep) report("the games the engine saved are kept in " + saves.path);
     closeSaveFolder(saves);
     if (!end.problem.empty()) return fail(end.problem, exitNotFound);
