@@ -14,6 +14,10 @@ std::optional<int> parseNumberIn(const std::string& text, int low, int high);
 // "1", "on", "yes" or "0", "off", "no".
 std::optional<bool> parseSwitch(const std::string& text);
 
+// What is said of a router setting that is not a switch.
+inline constexpr const char* routerSettingProblem =
+    "is neither yes nor no (whether to ask the router to open the port)";
+
 // host:port, the host a name or an IPv4 address.
 struct HostAndPort {
     std::string host;

@@ -40,6 +40,8 @@ std::string link(const std::string& value) {
     return parseHostAndPort(value) ? "" : "is not host:port (a host name or address, a port 1-65535)";
 }
 
+std::string router(const std::string& value) { return parseSwitch(value) ? "" : routerSettingProblem; }
+
 std::string linkWait(const std::string& value) {
     return parseNumberIn(value, 0, 3600) ? "" : "is not a number of seconds (0-3600)";
 }
@@ -61,6 +63,7 @@ const std::vector<SettingKey> keys = {
     {"KELV_PORT",           port},
     {"KELV_LINK",           link},
     {"KELV_LINK_WAIT",      linkWait},
+    {"KELV_ROUTER",         router},
 };
 // clang-format on
 

@@ -69,6 +69,9 @@ const FileCase fileCases[] = {
      "/c/morvane2.conf:1: display = fullscreen is not terminal or window"},
     {"BadSwitch", "mouse = maybe\n", {}, {},
      "/c/morvane2.conf:1: mouse = maybe is not on or off (1, on, yes, 0, off, no)"},
+    {"RouterOff", "router = off\n", {}, {{"KELV_ROUTER", "off"}}, ""},
+    {"BadRouter", "router = maybe\n", {}, {},
+     "/c/morvane2.conf:1: router = maybe is neither yes nor no (whether to ask the router to open the port)"},
     {"ControlCharacterInAValue", std::string("audio_device = hw:0\x1b[2J\n"), {}, {},
      "/c/morvane2.conf:1: audio_device = hw:0\x1b[2J holds a control character"},
     // A file that is wrong is wrong whatever the environment says over it.
