@@ -408,7 +408,8 @@ TEST(ForcedPalette, ResetWhereNothingAnswered) {
     ASSERT_TRUE(endedAs(quit(kelv, waysOut[1]), waysOut[1]));
     size_t back = kelv.output.find("\x1b]104", exitScreen);
     ASSERT_NE(back, std::string::npos) << kelv.output.substr(exitScreen);
-    EXPECT_EQ(kelv.output.substr(back, 20), std::string("\x1b]104\x1b\\\x1b[?1006l\x1b[?1003l"));
+    const std::string resetThenLeave = "\x1b]104\x1b\\\x1b[?1006l\x1b[?1003l";
+    EXPECT_EQ(kelv.output.substr(back, resetThenLeave.size()), resetThenLeave);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, NotAnsweringXterm, ::testing::ValuesIn(silentCases),
