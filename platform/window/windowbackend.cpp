@@ -312,7 +312,8 @@ void finish() {
 
 bool mouseSettingOn() {
     const char* setting = environmentGet("KELV_MOUSE");
-    return !setting || (std::strcmp(setting, "0") && std::strcmp(setting, "off") && std::strcmp(setting, "no"));
+    return !setting ||
+           (std::strcmp(setting, "0") != 0 && std::strcmp(setting, "off") != 0 && std::strcmp(setting, "no") != 0);
 }
 
 // The largest whole scale at which the screen fits the desktop with room
