@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,14 @@ std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!setup.terminal.empty()) {
+        // A session leader that opens a terminal makes it its controlling one.
+        const int terminal = setsid() < 0 ? -1 : open(setup.terminal.c_str(), O_RDWR);
+        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) failure = errno;
+        for (int target = 0; target < 3 && failure == 0; ++target)
+            if (dup2(terminal, target) < 0) failure = errno;
+        if (terminal > 2) close(terminal);
+    }
     int input = setup.input;
     if (setup.inputFromNull) input = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (input == -1 && setup.inputFromNull) failure = errno;

@@ -20,6 +20,10 @@ struct ChildSetup {
     int errors = -1;
     bool inputFromNull = false;   // standard input from /dev/null instead
     bool endsWithParent = false;  // killed when this program dies, however it dies
+    // A terminal device (a pseudo-terminal's far end) that is the child's
+    // controlling terminal, in a session of its own, and its standard input,
+    // output and error; "" for none.
+    std::string terminal;
 };
 
 struct Child {

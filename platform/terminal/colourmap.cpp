@@ -57,16 +57,39 @@ int nearest16(Rgb colour) {
     return top < 213 ? lit : lit + 8;
 }
 
-ColourDepth colourDepthFrom(const char* forced, const char* colorterm, const char* term) {
-    if (forced) {
-        if (!std::strcmp(forced, "24bit") || !std::strcmp(forced, "truecolor")) return ColourDepth::trueColour;
-        if (!std::strcmp(forced, "256")) return ColourDepth::palette256;
-        if (!std::strcmp(forced, "16")) return ColourDepth::standard16;
+bool parseColourChoice(const char* text, ColourChoice& choice) {
+    struct Value {
+        const char* text;
+        ColourChoice choice;
+    };
+    static constexpr Value values[] = {
+        {"24bit", ColourChoice::trueColour}, {"truecolor", ColourChoice::trueColour},
+        {"256", ColourChoice::palette256},   {"16", ColourChoice::standard16},
+        {"palette", ColourChoice::palette},
+    };
+    if (!text) return false;
+    for (const Value& value : values)
+        if (!std::strcmp(text, value.text)) {
+            choice = value.choice;
+            return true;
+        }
+    return false;
+}
+
+ColourMode colourModeFrom(const char* setting, const char* colorterm, const char* term) {
+    ColourChoice choice = ColourChoice::found;
+    parseColourChoice(setting, choice);
+    switch (choice) {
+    case ColourChoice::trueColour: return {ColourDepth::trueColour, PaletteUse::never};
+    case ColourChoice::palette256: return {ColourDepth::palette256, PaletteUse::never};
+    case ColourChoice::standard16: return {ColourDepth::standard16, PaletteUse::never};
+    case ColourChoice::palette: return {ColourDepth::terminalPalette, PaletteUse::always};
+    case ColourChoice::found: break;
     }
     if (colorterm && (!std::strcmp(colorterm, "truecolor") || !std::strcmp(colorterm, "24bit")))
-        return ColourDepth::trueColour;
-    if (contains(term, "256col")) return ColourDepth::palette256;
-    return ColourDepth::standard16;
+        return {ColourDepth::trueColour, PaletteUse::never};
+    if (term && !std::strcmp(term, "linux")) return {ColourDepth::terminalPalette, PaletteUse::always};
+    return {contains(term, "256col") ? ColourDepth::palette256 : ColourDepth::standard16, PaletteUse::ifAnswered};
 }
 
 uint32_t terminalColour(Rgb colour, ColourDepth depth) {
@@ -76,6 +99,7 @@ uint32_t terminalColour(Rgb colour, ColourDepth depth) {
     case ColourDepth::palette256:
         return static_cast<uint32_t>(nearest256(colour));
     case ColourDepth::standard16:
+    case ColourDepth::terminalPalette:
         break;
     }
     return static_cast<uint32_t>(nearest16(colour));

@@ -4,8 +4,10 @@
 
 #include "platform/display/frame.h"
 
-// How many colours the terminal takes in its colour sequences.
-enum class ColourDepth { trueColour, palette256, standard16 };
+// How many colours the terminal takes in its colour sequences. With
+// terminalPalette the cells name the terminal's 16 palette entries, text
+// colour n entry n, and the entries themselves are set to the DAC's colours.
+enum class ColourDepth { trueColour, palette256, standard16, terminalPalette };
 
 // The nearest colour of the terminal's fixed 256-colour table: the 6x6x6
 // cube (16-231) or the grey ramp (232-255). The first 16 entries are left
@@ -18,10 +20,29 @@ int nearest256(Rgb colour);
 // brightness, so a dark blue stays blue rather than turning black.
 int nearest16(Rgb colour);
 
-// The depth a terminal offers, from KELV_COLOURS ("24bit", "256", "16"),
-// else COLORTERM ("truecolor" or "24bit"), else TERM (containing "256color"),
-// else 16. Null arguments count as unset.
-ColourDepth colourDepthFrom(const char* forced, const char* colorterm, const char* term);
+// What the colours setting asks for; `found` leaves it to the terminal.
+enum class ColourChoice { found, trueColour, palette256, standard16, palette };
+
+// One value of the colours setting: "24bit" (or "truecolor"), "256", "16"
+// or "palette". False, with the choice untouched, for anything else.
+bool parseColourChoice(const char* text, ColourChoice& choice);
+
+// Whether the terminal's palette entries are set to the DAC's colours:
+// never, when the terminal answers the palette query, or always.
+enum class PaletteUse { never, ifAnswered, always };
+
+struct ColourMode {
+    ColourDepth depth;   // the depth when the palette is not used
+    PaletteUse palette;
+};
+
+// The colours a terminal is given: the colours setting when it holds a
+// value, else 24-bit when COLORTERM says "truecolor" or "24bit" (exact
+// already), else the palette on the Linux console (TERM "linux"), else the
+// palette if the terminal answers for it, at 256 colours (TERM containing
+// "256col") or 16 when it does not. Null arguments count as unset; a
+// setting that is no value is ignored.
+ColourMode colourModeFrom(const char* setting, const char* colorterm, const char* term);
 
 // One resolved terminal colour: 24-bit RGB packed as 0xRRGGBB, or a
 // palette index, depending on the depth.

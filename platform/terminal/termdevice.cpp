@@ -33,6 +33,10 @@ constexpr char leaveConsoleSequence[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0
 constexpr char shapeBackSequence[] = "\x1b[0 q";
 constexpr char linuxShapeBackSequence[] = "\x1b[?0c";
 
+// Kept where a signal handler can write it.
+char paletteGiveBack[1024];
+volatile sig_atomic_t paletteGiveBackLength = 0;
+
 // Async-signal-safe: only write and poll.
 void writeAll(const char* bytes, size_t count) {
     while (count > 0) {
@@ -84,6 +88,7 @@ void writeEnterSequence() {
 void dropPendingInput() { tcflush(deviceFd, TCIFLUSH); }
 
 void writeLeaveSequence() {
+    writeAll(paletteGiveBack, static_cast<size_t>(paletteGiveBackLength));
     writeAll(leaveConsoleSequence, sizeof leaveConsoleSequence - 1);
     if (linuxConsole) writeAll(linuxShapeBackSequence, sizeof linuxShapeBackSequence - 1);
     else writeAll(shapeBackSequence, sizeof shapeBackSequence - 1);
@@ -132,6 +137,13 @@ void terminalTextInput() {
 void terminalCooked() {
     if (!haveFound) return;
     setSettings(found);
+}
+
+void terminalSetPaletteGiveBack(const std::string& sequence) {
+    paletteGiveBackLength = 0;
+    if (sequence.size() > sizeof paletteGiveBack) return;
+    std::memcpy(paletteGiveBack, sequence.data(), sequence.size());
+    paletteGiveBackLength = static_cast<sig_atomic_t>(sequence.size());
 }
 
 void terminalEnterConsole() {

@@ -28,6 +28,11 @@ void terminalTextInput();
 // The settings found at start, as a child program expects them.
 void terminalCooked();
 
+// What gives the terminal its own palette back, sent first whenever console
+// mode is left (for a game, a stop, the end, a signal); empty when the
+// program leaves the palette alone.
+void terminalSetPaletteGiveBack(const std::string& sequence);
+
 void terminalEnterConsole();
 void terminalLeaveConsole();
 bool terminalInConsole();
@@ -38,7 +43,7 @@ bool terminalInConsole();
 void terminalSuspend();
 void terminalReapplyMode();
 
-// Gives everything back as found: mouse reporting off, colours reset,
+// Gives everything back as found: the palette, mouse reporting off, colours reset,
 // cursor shown in its own shape, normal screen, settings as found. Safe to
 // call from a signal handler, and more than once.
 void terminalGiveBack();

@@ -29,12 +29,20 @@
 #include "platform/terminal/termdevice.h"
 #include "platform/terminal/terminput.h"
 #include "platform/terminal/termoutput.h"
+#include "platform/terminal/termpalette.h"
 #include "platform/terminal/termsettings.h"
 
 namespace {
 
+// How long the terminal has to answer the palette query. Its answer to the
+// attributes request, asked last, normally ends the wait much sooner.
+constexpr int paletteAnswerMs = 250;
+
 struct TerminalSession {
     TerminalSettings settings;
+    ColourDepth depth;         // as chosen at start
+    bool usePalette;           // the terminal's entries show the DAC's colours
+    TerminalPalette palette;
     TerminalScreen screen;
     ScreenFrame shot;
     Frame frame;
@@ -77,7 +85,10 @@ bool tooSmall() { return session.sizeKnown && (session.columns < screenColumns |
 bool screenHeldBack() { return terminalInConsole() && tooSmall(); }
 
 void showSizeMessage() {
-    session.out = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + sizeMessage(session.columns, session.rows);
+    // In the terminal's own colours: the DAC's may be all black.
+    session.out = session.usePalette ? paletteGiveBack(session.palette) : "";
+    paletteForget(session.palette);
+    session.out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + sizeMessage(session.columns, session.rows);
     terminalWrite(session.out);
     // The screen comes back whole once there is room.
     screenForget(session.screen);
@@ -98,9 +109,14 @@ void showFrame(bool whole) {
         return;
     }
     session.out.clear();
-    if (whole) screenClear(session.screen, session.out);
+    if (whole) {
+        screenClear(session.screen, session.out);
+        paletteForget(session.palette);
+    }
     takeScreenFrame(session.shot);
-    buildFrame(session.shot, session.settings.colourDepth, session.frame);
+    buildFrame(session.shot, session.depth, session.frame);
+    // The entries first, so that no cell shows in the colours before.
+    if (session.usePalette) renderPalette(session.palette, session.shot.colours, session.out);
     renderFrame(session.screen, session.frame, session.out);
     terminalWrite(session.out);
 }
@@ -131,6 +147,55 @@ void pushEvents() {
     session.heldKeys.clear();
 }
 
+// Feeds what the terminal sent to the input parser: keys wait there for
+// the next poll, answers are kept apart. False when the terminal is gone.
+bool readTerminal() {
+    uint8_t buffer[4096];
+    ssize_t n = read(terminalFd(), buffer, sizeof buffer);
+    if (n > 0) {
+        parserFeed(session.parser, buffer, static_cast<size_t>(n), session.events);
+        session.escapeDeadlineMs = monotonicMs() + session.settings.escapeDelayMs;
+        return true;
+    }
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+// Asks for the 16 entries' own colours and waits, a short while at most,
+// for the answer to the attributes request that follows them. Keys typed
+// meanwhile are kept for the program.
+void askForPalette() {
+    int seen = session.parser.attributeReplies;
+    terminalWrite(paletteQuery());
+    int64_t deadline = monotonicMs() + paletteAnswerMs;
+    while (session.parser.attributeReplies == seen) {
+        int64_t left = deadline - monotonicMs();
+        if (left <= 0) break;
+        pollfd device{terminalFd(), POLLIN, 0};
+        int ready = poll(&device, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !readTerminal()) break;
+    }
+    for (const std::string& reply : session.parser.replies) takePaletteAnswer(session.palette, reply);
+    session.parser.replies.clear();
+}
+
+// The palette is used where the setting or TERM says so, or where the
+// terminal answered for its entries; else the depth as found.
+void chooseColours() {
+    const ColourMode& mode = session.settings.colours;
+    session.depth = mode.depth;
+    session.usePalette = false;
+    paletteStart(session.palette, terminalIsLinuxConsole() ? PaletteStyle::linuxConsole : PaletteStyle::xterm);
+    terminalSetPaletteGiveBack("");
+    if (mode.palette == PaletteUse::never) return;
+    // The Linux console has no query, and shows an OSC it does not know.
+    if (session.palette.style == PaletteStyle::xterm) askForPalette();
+    if (mode.palette == PaletteUse::ifAnswered && !paletteAnswered(session.palette)) return;
+    session.depth = ColourDepth::terminalPalette;
+    session.usePalette = true;
+    terminalSetPaletteGiveBack(paletteGiveBack(session.palette));
+}
+
 // Waits at most timeoutMs (-1: without end) for input or a signal's
 // notice, and pushes the input that came.
 void pollOnce(int timeoutMs) {
@@ -144,16 +209,9 @@ void pollOnce(int timeoutMs) {
     int ready = poll(fds, count, timeoutMs);
     if (ready < 0 && errno != EINTR) session.terminalGone = true;
     if (ready > 0 && fds[0].revents) takeNotices();
-    if (ready > 0 && count == 2 && fds[1].revents) {
-        uint8_t buffer[4096];
-        ssize_t n = read(terminalFd(), buffer, sizeof buffer);
-        if (n > 0) {
-            parserFeed(session.parser, buffer, static_cast<size_t>(n), session.events);
-            session.escapeDeadlineMs = monotonicMs() + session.settings.escapeDelayMs;
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            session.terminalGone = true;
-        }
-    }
+    if (ready > 0 && count == 2 && fds[1].revents && !readTerminal()) session.terminalGone = true;
+    // Answers that came too late are not wanted any more.
+    session.parser.replies.clear();
     if (parserWaiting(session.parser) && monotonicMs() >= session.escapeDeadlineMs)
         parserTimeout(session.parser, session.events);
     pushEvents();
@@ -189,14 +247,17 @@ struct TerminalBackend final : Backend {
         }
         signalsInstall();
         terminalTextInput();
+        parserStart(session.parser);
+        session.events.clear();
+        chooseColours();
 
-        screenStart(session.screen, session.settings.colourDepth, session.columns);
+        screenStart(session.screen, session.depth, session.columns);
         // DOS's normal cursor is an underline, the solid one a block.
         bool linuxConsole = terminalIsLinuxConsole();
+        session.screen.boldForBright = linuxConsole;
         session.screen.normalCursor = linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
         session.screen.solidCursor = linuxConsole ? "\x1b[?6c" : "\x1b[2 q";
         terminalUseMouse(session.settings.mouse);
-        parserStart(session.parser);
         session.dacVersionInText = dac.version;
         session.stdoutIsTerminal = isatty(STDOUT_FILENO);
         session.textLineOpen = false;

@@ -129,6 +129,11 @@ void mouseReport(InputParser& parser, int code, int column, int row, bool press,
 }
 
 void csiDispatch(InputParser& parser, char final, std::vector<InputEvent>& out) {
+    // A terminal's attributes, however long the list it answers with.
+    if (final == 'c' && parser.parameterLength > 0 && parser.parameters[0] == '?') {
+        parser.attributeReplies++;
+        return;
+    }
     if (parser.tooLong) return;
     int numbers[4] = {-1, -1, -1, -1};
     char marker;
@@ -220,6 +225,36 @@ void collect(InputParser& parser, uint8_t byte) {
         parser.tooLong = true;
 }
 
+void oscDispatch(InputParser& parser) {
+    parser.state = State::ground;
+    if (!parser.tooLong && parser.replies.size() < maxReplies)
+        parser.replies.emplace_back(parser.parameters, static_cast<size_t>(parser.parameterLength));
+}
+
+void oscByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
+    // Answers begin with a number; ESC ] and anything else is Alt+].
+    if (parser.parameterLength == 0 && !parser.tooLong && (byte < '0' || byte > '9')) {
+        parser.state = State::ground;
+        altKey(']', out);
+        groundByte(parser, byte, out);
+        return;
+    }
+    if (byte == 0x07) {
+        oscDispatch(parser);
+    } else if (byte == 0x1B) {
+        parser.state = State::oscEnd;
+    } else if (byte >= 0x20 && byte <= 0x7E) {
+        collect(parser, byte);
+    } else if (byte >= 0x80) {
+        parser.tooLong = true;  // a title in UTF-8, not an answer
+    } else if (byte == 0x18 || byte == 0x1A) {
+        parser.state = State::ground;  // cancelled
+    } else {
+        parser.state = State::ground;
+        groundByte(parser, byte, out);
+    }
+}
+
 void utf8Byte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
     parser.codePoint = (parser.codePoint << 6) | (byte & 0x3F);
     if (--parser.continuationsLeft > 0) return;
@@ -239,6 +274,8 @@ void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
     case State::escape:
         if (byte == '[') {
             beginSequence(parser, State::csi);
+        } else if (byte == ']') {
+            beginSequence(parser, State::osc);
         } else if (byte == 'O') {
             beginSequence(parser, State::ss3);
         } else if (byte == 0x1B) {
@@ -306,6 +343,20 @@ void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
         }
         return;
 
+    case State::osc:
+        oscByte(parser, byte, out);
+        return;
+
+    case State::oscEnd:
+        if (byte == '\\') {
+            oscDispatch(parser);
+        } else {
+            // No string end: the string is dropped and the ESC begins anew.
+            parser.state = State::escape;
+            feedByte(parser, byte, out);
+        }
+        return;
+
     case State::utf8:
         if (byte >= 0x80 && byte <= 0xBF) {
             utf8Byte(parser, byte, out);
@@ -340,6 +391,9 @@ void parserTimeout(InputParser& parser, std::vector<InputEvent>& out) {
         break;
     case State::csi:
         if (parser.parameterLength == 0) altKey('[', out);
+        break;
+    case State::osc:
+        if (parser.parameterLength == 0 && !parser.tooLong) altKey(']', out);
         break;
     default:
         break;

@@ -1,15 +1,18 @@
 // The bytes a terminal sends for keys and mouse reports, read one by one
 // and turned into the keys and mouse changes of the PC: xterm, VT220, rxvt
 // and Linux console key sequences, and SGR (or plain X10) mouse reports.
+// The terminal's answers to queries (OSC strings, its attributes) are kept
+// apart and never read as keys, also when they come late.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
 
 struct InputParser {
-    enum class State { ground, escape, csi, ss3, linuxFunction, x10Mouse, utf8 } state;
+    enum class State { ground, escape, csi, ss3, linuxFunction, x10Mouse, utf8, osc, oscEnd } state;
     char parameters[32];  // of the sequence being read
     int parameterLength;
     bool tooLong;         // parameters past the room are dropped with their sequence
@@ -19,7 +22,12 @@ struct InputParser {
     int x10Count;
     int buttons;          // the mouse buttons held, as reported so far
     int lastX, lastY, lastButtons;  // the mouse change pushed last
+    std::vector<std::string> replies;  // OSC strings read, without ESC ] and end
+    int attributeReplies;  // answers to the primary device attributes request
 };
+
+// The most OSC strings kept until the backend takes them.
+constexpr size_t maxReplies = 32;
 
 void parserStart(InputParser& parser);
 

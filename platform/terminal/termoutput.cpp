@@ -34,8 +34,26 @@ std::string cursorPosition(int row, int column) {
     return s;
 }
 
-void appendColour(std::string& out, uint32_t colour, bool background, ColourDepth depth) {
-    switch (depth) {
+// A standard colour (0-15, or a palette entry) in its SGR form. The Linux
+// console takes bright foregrounds as bold (older kernels know no 90-97,
+// newer ones make them stick as bold), so bold is set and cleared there.
+void appendStandardColour(std::string& out, int n, bool background, uint32_t previous, bool boldForBright) {
+    if (background) {
+        appendNumber(out, n < 8 ? 40 + n : 100 + n - 8);
+        return;
+    }
+    if (!boldForBright) {
+        appendNumber(out, n < 8 ? 30 + n : 90 + n - 8);
+        return;
+    }
+    bool bright = n >= 8;
+    bool wasBright = previous < 16 && previous >= 8;
+    if (previous >= 16 || bright != wasBright) out += bright ? "1;" : "22;";
+    appendNumber(out, 30 + (n & 7));
+}
+
+void appendColour(TerminalScreen& s, uint32_t colour, bool background, std::string& out) {
+    switch (s.depth) {
     case ColourDepth::trueColour:
         out += background ? "48;2;" : "38;2;";
         appendNumber(out, static_cast<int>((colour >> 16) & 0xFF));
@@ -49,10 +67,10 @@ void appendColour(std::string& out, uint32_t colour, bool background, ColourDept
         appendNumber(out, static_cast<int>(colour));
         return;
     case ColourDepth::standard16:
+    case ColourDepth::terminalPalette:
         break;
     }
-    int n = static_cast<int>(colour);
-    appendNumber(out, n < 8 ? (background ? 40 : 30) + n : (background ? 100 : 90) + n - 8);
+    appendStandardColour(out, static_cast<int>(colour), background, s.foreground, s.boldForBright);
 }
 
 void selectColours(TerminalScreen& s, uint32_t foreground, uint32_t background, std::string& out) {
@@ -61,12 +79,12 @@ void selectColours(TerminalScreen& s, uint32_t foreground, uint32_t background, 
     if (!setForeground && !setBackground) return;
     out += "\x1b[";
     if (setForeground) {
-        appendColour(out, foreground, false, s.depth);
+        appendColour(s, foreground, false, out);
         s.foreground = foreground;
     }
     if (setForeground && setBackground) out += ';';
     if (setBackground) {
-        appendColour(out, background, true, s.depth);
+        appendColour(s, background, true, out);
         s.background = background;
     }
     out += 'm';
@@ -215,6 +233,7 @@ void screenStart(TerminalScreen& screen, ColourDepth depth, int terminalColumns)
     screen.depth = depth;
     screen.terminalColumns = terminalColumns;
     screen.useErase = true;
+    screen.boldForBright = false;
     screen.normalCursor = nullptr;
     screen.solidCursor = nullptr;
     screenForget(screen);

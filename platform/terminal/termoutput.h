@@ -14,6 +14,7 @@ struct TerminalScreen {
     ColourDepth depth;
     int terminalColumns;  // the real width; erase to end of line only at 80
     bool useErase;        // the terminal erases in the current background
+    bool boldForBright;   // bright foregrounds as bold (the Linux console)
     const char* normalCursor;  // sequences that select the cursor shapes
     const char* solidCursor;
 

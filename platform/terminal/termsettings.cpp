@@ -14,7 +14,7 @@ constexpr int defaultEscapeDelayMs = 30;
 
 TerminalSettings terminalSettingsFrom(const char* colours, const char* colorterm, const char* term,
                                       const char* escapeDelay, const char* mouse) {
-    TerminalSettings settings{colourDepthFrom(colours, colorterm, term), defaultEscapeDelayMs, true};
+    TerminalSettings settings{colourModeFrom(colours, colorterm, term), defaultEscapeDelayMs, true};
     if (escapeDelay && *escapeDelay) {
         char* end;
         long ms = std::strtol(escapeDelay, &end, 10);

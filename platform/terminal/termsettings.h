@@ -1,6 +1,7 @@
 // Settings of the terminal backend, from environment variables:
-//   KELV_COLOURS    24bit, 256 or 16: the colour depth, else found from
-//                   COLORTERM and TERM
+//   KELV_COLOURS    24bit, 256 or 16: the colour depth; palette: the
+//                   terminal's palette set to the DAC's colours; else
+//                   found from COLORTERM, TERM and the terminal's answer
 //   KELV_ESC_DELAY  milliseconds to wait after ESC for the rest of a key
 //                   sequence before it counts as the ESC key (default 30)
 //   KELV_MOUSE      0 or off: no mouse reporting and no mouse driver
@@ -8,7 +9,7 @@
 #include "platform/terminal/colourmap.h"
 
 struct TerminalSettings {
-    ColourDepth colourDepth;
+    ColourMode colours;
     int escapeDelayMs;
     bool mouse;
 };

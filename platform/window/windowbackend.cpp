@@ -4,9 +4,15 @@
 #include "platform/window/windowbackend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,11 +23,13 @@
 #include "platform/environment.h"
 #include "platform/host/audio.h"
 #include "platform/host/hostclock.h"
+#include "platform/host/pseudoterminal.h"
 #include "platform/host/spawn.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/window/cellraster.h"
+#include "platform/window/consoletext.h"
 #include "platform/window/cursorblink.h"
 #include "platform/window/psffont.h"
 #include "platform/window/viewport.h"
@@ -41,6 +49,13 @@ constexpr int largestScale = 12;
 constexpr int largestWidth = screenWidth * largestScale, largestHeight = screenHeight * largestScale;
 
 constexpr Pixel opaque = 0xFF000000;
+
+// Shown when the window is closed while a game runs: the program cannot end
+// the game, and ends when it has.
+constexpr const char* closedDuringGameLine = "Morvane II ends when the game does.";
+// The most of a game's output kept unshown; a game that writes faster than
+// the window shows loses the oldest.
+constexpr size_t childOutputKept = 256 * 1024;
 
 // One cell as it was last drawn.
 struct DrawnCell {
@@ -74,12 +89,25 @@ struct WindowSession {
     bool desktopArrowShown;
     bool dropKeyText;              // the text of the last key press is not typed
     bool closeRequested;
+    bool hidden;                   // closed: nothing more is drawn
 
-    Uint32 childEndedEvent;
+    Uint32 childEndedEvent, childOutputEvent;
     bool childRunning;
     int childStatus;
     bool finished;
 };
+
+// The console of the game that runs: its pseudo-terminal, and the output
+// its reader has taken from it for the window to show.
+struct ChildConsole {
+    PseudoTerminal terminal;
+    std::mutex lock;
+    std::string output;
+    std::atomic<bool> outputPosted{false};
+    ConsoleTextDecoder decoder;
+};
+
+ChildConsole childConsole;
 
 WindowSession session;
 
@@ -136,7 +164,7 @@ void showPicture(int left, int top, int right, int bottom) {
 // Draws the cells of the model's frame that changed since they were last
 // drawn (the cursor's blink included) and shows them.
 void drawFrame() {
-    if (!session.window || session.closeRequested || session.finished) return;
+    if (!session.window || session.hidden || session.finished) return;
     ScreenFrame& frame = session.frame;
     takeScreenFrame(frame);
     Pixel colours[16];
@@ -211,9 +239,40 @@ int buttonBit(Uint8 button) {
 }
 
 void requestClose() {
+    if (session.closeRequested) return;
     session.closeRequested = true;
+    if (session.childRunning) {
+        // The window stays with the game's console until the game ends.
+        if (console.cursorColumn != 1) consoleTtyWrite("\n", 1);
+        consoleTtyWrite(closedDuringGameLine, static_cast<int>(std::strlen(closedDuringGameLine)));
+        consoleTtyWrite("\n", 1);
+        return;
+    }
     // The window goes at once; the program ends where it next waits.
+    session.hidden = true;
     SDL_HideWindow(session.window);
+}
+
+// Keys typed while a game runs are its console's input.
+void typeToChild(const std::vector<InputEvent>& keys) {
+    if (childConsole.terminal.near < 0) return;
+    for (const InputEvent& key : keys) {
+        std::string bytes = consoleInputOf(key);
+        // A game that reads nothing loses what it does not take.
+        if (!bytes.empty() && write(childConsole.terminal.near, bytes.data(), bytes.size()) < 0) return;
+    }
+}
+
+// The game's output that its reader took, into the console as TTY output.
+void showChildOutput() {
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> held(childConsole.lock);
+        bytes.swap(childConsole.output);
+        childConsole.outputPosted = false;
+    }
+    std::string text = consoleTextOf(childConsole.decoder, bytes.data(), bytes.size());
+    if (!text.empty()) consoleTtyWrite(text.data(), static_cast<int>(text.size()));
 }
 
 // Handles one event; true when it queued input for the program.
@@ -256,9 +315,11 @@ bool handleEvent(const SDL_Event& event) {
         else session.buttons &= ~buttonBit(event.button.button);
         return takesInput && mouseChanged(event.button.x, event.button.y);
     default:
+        if (event.type == session.childOutputEvent) showChildOutput();
         if (event.type == session.childEndedEvent) session.childRunning = false;
         return false;
     }
+    if (session.childRunning && !session.closeRequested) typeToChild(keys);
     if (!takesInput) return false;
     for (const InputEvent& key : keys) inputPush(key);
     return !keys.empty();
@@ -392,7 +453,9 @@ bool openWindow(std::string& error) {
     session.desktopArrowShown = true;
     session.dropKeyText = false;
     session.closeRequested = false;
-    session.childEndedEvent = SDL_RegisterEvents(1);
+    session.hidden = false;
+    session.childEndedEvent = SDL_RegisterEvents(2);
+    session.childOutputEvent = session.childEndedEvent + 1;
     session.childRunning = false;
     session.finished = false;
     mouse.present = session.mouseOn;
@@ -409,6 +472,42 @@ bool waitAndBlink(int timeoutMs) {
     bool came = waitAndHandle(timeoutMs);
     if (cursorBlinked()) drawFrame();
     return came;
+}
+
+// Takes what the game wrote, for the window to show.
+void queueChildOutput(const char* bytes, size_t length) {
+    std::lock_guard<std::mutex> held(childConsole.lock);
+    childConsole.output.append(bytes, length);
+    if (childConsole.output.size() > childOutputKept)
+        childConsole.output.erase(0, childConsole.output.size() - childOutputKept);
+    if (!childConsole.outputPosted.exchange(true)) {
+        SDL_Event event{};
+        event.type = session.childOutputEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+// Reads the game's output as it comes, until the game has ended (a byte on
+// `ended`) and what it wrote last has been read.
+void readChildOutput(int near, int ended) {
+    pollfd waits[2] = {{near, POLLIN, 0}, {ended, POLLIN, 0}};
+    char buffer[4096];
+    for (;;) {
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bool over = waits[1].revents != 0;
+        for (;;) {
+            ssize_t got = read(near, buffer, sizeof buffer);
+            if (got > 0) queueChildOutput(buffer, static_cast<size_t>(got));
+            else if (got < 0 && errno == EINTR) continue;
+            else break;
+        }
+        // A terminal that has failed is not waited on again.
+        if (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) waits[0].fd = -1;
+        if (over) return;
+    }
 }
 
 struct WindowBackend final : Backend {
@@ -452,21 +551,61 @@ struct WindowBackend final : Backend {
         displayShow();
         audioTone(0, monotonicMs());
         // The game runs in a thread of its own, so the window goes on being
-        // drawn, moved, resized and closed while it waits.
+        // drawn, moved, resized and closed while it waits; on a
+        // pseudo-terminal of its own, whose output the window shows and to
+        // which the keys typed meanwhile go.
         session.childRunning = true;
         session.childStatus = -1;
         std::vector<std::string> environment = environmentEntries();
-        std::thread waiter([&argv, &directory, environment] {
-            session.childStatus = spawnAndWait(argv, directory, environment);
-            SDL_Event ended{};
-            ended.type = session.childEndedEvent;
-            SDL_PushEvent(&ended);
-        });
+        PseudoTerminal& terminal = childConsole.terminal;
+        int ended[2] = {-1, -1};
+        pid_t child = -1;
+        childConsole.decoder = ConsoleTextDecoder{};
+        std::thread waiter, reader;
+        if (!openPseudoTerminal(terminal, screenColumns, screenRows) || pipe2(ended, O_CLOEXEC) != 0) {
+            // Without a terminal to give it, the game still runs, unseen.
+            closePseudoTerminal(terminal);
+            waiter = std::thread([&argv, &directory, environment] {
+                session.childStatus = spawnAndWait(argv, directory, environment);
+                SDL_Event event{};
+                event.type = session.childEndedEvent;
+                SDL_PushEvent(&event);
+            });
+        } else {
+            ChildSetup setup;
+            setup.argv = argv;
+            setup.directory = directory;
+            setup.environment = environment;
+            setup.terminal = terminal.farPath;
+            child = startChild(setup).pid;
+        }
+        if (child > 0) {
+            waiter = std::thread([child, ended] {
+                session.childStatus = waitForChild(child);
+                ssize_t ignored = write(ended[1], "", 1);
+                (void)ignored;
+            });
+            reader = std::thread([ended] {
+                readChildOutput(childConsole.terminal.near, ended[0]);
+                SDL_Event event{};
+                event.type = session.childEndedEvent;
+                SDL_PushEvent(&event);
+            });
+        } else if (!waiter.joinable()) {
+            session.childRunning = false;
+        }
         while (session.childRunning) {
             waitAndBlink(-1);
             displayShow();
         }
-        waiter.join();
+        if (waiter.joinable()) waiter.join();
+        if (reader.joinable()) reader.join();
+        showChildOutput();
+        std::string rest = consoleTextEnd(childConsole.decoder);
+        if (!rest.empty()) consoleTtyWrite(rest.data(), static_cast<int>(rest.size()));
+        closePseudoTerminal(terminal);
+        for (int fd : ended)
+            if (fd >= 0) close(fd);
         return session.childStatus;
     }
 

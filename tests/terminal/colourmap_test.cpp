@@ -72,35 +72,53 @@ TEST(ColourMap, TrueColourKeepsEveryBit) {
     EXPECT_EQ(terminalColour(rgb6(63, 0, 42), ColourDepth::trueColour), 0xFF00AAu);
 }
 
-struct DepthCase {
+struct ModeCase {
     const char* name;
-    const char *forced, *colorterm, *term;
+    const char *setting, *colorterm, *term;
     ColourDepth depth;
+    PaletteUse palette;
 };
 
-const DepthCase depthCases[] = {
-    {"truecolorTerminal", nullptr, "truecolor", "xterm-256color", ColourDepth::trueColour},
-    {"24bitTerminal", nullptr, "24bit", "xterm", ColourDepth::trueColour},
-    {"term256", nullptr, nullptr, "xterm-256color", ColourDepth::palette256},
-    {"tmux256", nullptr, "", "tmux-256color", ColourDepth::palette256},
-    {"plainXterm", nullptr, nullptr, "xterm", ColourDepth::standard16},
-    {"linuxConsole", nullptr, nullptr, "linux", ColourDepth::standard16},
-    {"nothingSet", nullptr, nullptr, nullptr, ColourDepth::standard16},
-    {"forced16", "16", "truecolor", "xterm-256color", ColourDepth::standard16},
-    {"forced256", "256", nullptr, "xterm", ColourDepth::palette256},
-    {"forced24bit", "24bit", nullptr, "vt100", ColourDepth::trueColour},
-    {"forcedNonsenseIgnored", "lots", nullptr, "xterm-256color", ColourDepth::palette256},
+const ModeCase modeCases[] = {
+    {"truecolorTerminal", nullptr, "truecolor", "xterm-256color", ColourDepth::trueColour, PaletteUse::never},
+    {"24bitTerminal", nullptr, "24bit", "xterm", ColourDepth::trueColour, PaletteUse::never},
+    {"term256", nullptr, nullptr, "xterm-256color", ColourDepth::palette256, PaletteUse::ifAnswered},
+    {"tmux256", nullptr, "", "tmux-256color", ColourDepth::palette256, PaletteUse::ifAnswered},
+    {"plainXterm", nullptr, nullptr, "xterm", ColourDepth::standard16, PaletteUse::ifAnswered},
+    {"linuxConsole", nullptr, nullptr, "linux", ColourDepth::terminalPalette, PaletteUse::always},
+    {"linuxNamePrefixOnly", nullptr, nullptr, "linux-16color", ColourDepth::standard16, PaletteUse::ifAnswered},
+    {"nothingSet", nullptr, nullptr, nullptr, ColourDepth::standard16, PaletteUse::ifAnswered},
+    {"forced16", "16", "truecolor", "xterm-256color", ColourDepth::standard16, PaletteUse::never},
+    {"forced16OnTheConsole", "16", nullptr, "linux", ColourDepth::standard16, PaletteUse::never},
+    {"forced256", "256", nullptr, "xterm", ColourDepth::palette256, PaletteUse::never},
+    {"forced24bit", "24bit", nullptr, "vt100", ColourDepth::trueColour, PaletteUse::never},
+    {"forcedTruecolor", "truecolor", nullptr, "vt100", ColourDepth::trueColour, PaletteUse::never},
+    {"forcedPalette", "palette", "truecolor", "xterm-256color", ColourDepth::terminalPalette, PaletteUse::always},
+    {"forcedNonsenseIgnored", "lots", nullptr, "xterm-256color", ColourDepth::palette256, PaletteUse::ifAnswered},
+    {"emptyIgnored", "", "truecolor", "xterm", ColourDepth::trueColour, PaletteUse::never},
 };
 
-class Depth : public ::testing::TestWithParam<DepthCase> {};
+class Mode : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(Depth, FromEnvironment) {
-    const DepthCase& c = GetParam();
-    EXPECT_EQ(colourDepthFrom(c.forced, c.colorterm, c.term), c.depth);
+TEST_P(Mode, FromEnvironment) {
+    const ModeCase& c = GetParam();
+    ColourMode mode = colourModeFrom(c.setting, c.colorterm, c.term);
+    EXPECT_EQ(mode.depth, c.depth);
+    EXPECT_EQ(mode.palette, c.palette);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Depth, ::testing::ValuesIn(depthCases),
+INSTANTIATE_TEST_SUITE_P(Terminals, Mode, ::testing::ValuesIn(modeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColourChoice, OnlyTheNamedValuesParse) {
+    ColourChoice choice = ColourChoice::found;
+    EXPECT_TRUE(parseColourChoice("palette", choice));
+    EXPECT_EQ(choice, ColourChoice::palette);
+    for (const char* bad : {"Palette", "palette ", "24", "", "1", static_cast<const char*>(nullptr)}) {
+        EXPECT_FALSE(parseColourChoice(bad, choice)) << (bad ? bad : "null");
+        EXPECT_EQ(choice, ColourChoice::palette) << "changed by " << (bad ? bad : "null");
+    }
+}
 
 TEST(TerminalSettings, EscapeDelayAndMouse) {
     TerminalSettings plain = terminalSettingsFrom(nullptr, nullptr, nullptr, nullptr, nullptr);

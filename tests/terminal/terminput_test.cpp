@@ -113,6 +113,16 @@ const Case cases[] = {
     {"truncatedUtf8ThenAscii", "\xc3(", "40"},
     {"overlongUtf8", "\xc0\xaf\xe0\x80\xaf" "c", "99"},
     {"unfinishedUtf8TimesOut", "\xe2\x82", ""},
+    {"paletteAnswerIsNoKey", "\x1b]4;1;rgb:0000/0000/cdcd\x1b\\" "a", "97"},
+    {"paletteAnswerEndedByBell", "\x1b]4;15;rgb:ffff/ffff/ffff\x07" "a", "97"},
+    {"longOscAnswer", "\x1b]11;" + std::string(300, 'f') + "\x07" "a", "97"},
+    {"oscTitleInUtf8", "\x1b]2;\xc3\xa9t\x1b\\" "b", "98"},
+    {"oscCancelled", "\x1b]4;1\x18" "b", "98"},
+    {"oscBrokenByEscape", "\x1b]4;1;rgb\x1b[A", "0:72"},
+    {"oscBrokenByControl", "\x1b]4;1;rgb\r", "13"},
+    {"oscUnfinishedTimesOut", "\x1b]4;1;rgb:00", ""},
+    {"altBracket", "\x1b]" "b", "0:27 98"},
+    {"altBracketTimesOut", "\x1b]", "0:27"},
 };
 
 class ParserCase : public ::testing::TestWithParam<Case> {};
@@ -124,6 +134,27 @@ TEST_P(ParserCase, SameByteByByte) { EXPECT_EQ(parse(GetParam().bytes, true), Ge
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ParserCase, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal's answers to the palette query and the attributes request
+// are kept for the backend; the keys around them arrive as typed.
+TEST(Parser, KeepsAnswersApart) {
+    const std::string bytes = "a\x1b]4;1;rgb:0000/0000/cdcd\x1b\\b\x1b]4;2;rgb:00/cd/00\x07"
+                              "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" "c\x1b]4;3;" + std::string(40, '0') + "\x07";
+    for (bool oneByOne : {false, true}) {
+        InputParser parser;
+        parserStart(parser);
+        std::vector<InputEvent> events;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        if (oneByOne)
+            for (size_t i = 0; i < bytes.size(); i++) parserFeed(parser, data + i, 1, events);
+        else
+            parserFeed(parser, data, bytes.size(), events);
+        EXPECT_EQ(describe(events), "97 98 99");
+        EXPECT_EQ(parser.replies, (std::vector<std::string>{"4;1;rgb:0000/0000/cdcd", "4;2;rgb:00/cd/00"}));
+        EXPECT_EQ(parser.attributeReplies, 1);
+        EXPECT_FALSE(parserWaiting(parser));
+    }
+}
 
 TEST(Parser, EscapeWaitsForMore) {
     InputParser parser;

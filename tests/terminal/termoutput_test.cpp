@@ -17,7 +17,8 @@ void coloursFor(ColourDepth depth, uint32_t colours[16]) {
         switch (depth) {
         case ColourDepth::trueColour: colours[c] = 0x101010u * static_cast<uint32_t>(c) + 0x030201u; break;
         case ColourDepth::palette256: colours[c] = 16u + 13u * static_cast<uint32_t>(c); break;
-        case ColourDepth::standard16: colours[c] = static_cast<uint32_t>(c); break;
+        case ColourDepth::standard16:
+        case ColourDepth::terminalPalette: colours[c] = static_cast<uint32_t>(c); break;
         }
     }
 }
@@ -214,14 +215,24 @@ INSTANTIATE_TEST_SUITE_P(Changes, Change, ::testing::ValuesIn(changeCases),
 struct SequenceCase {
     const char* name;
     ColourDepth depth;
+    bool boldForBright;
     const char* expected;
 };
 
-// A white on blue letter, at each depth, on a blank terminal.
+// White on blue, grey, light red, light blue, blue, at each depth, on a
+// blank terminal. The Linux console takes bright as bold and keeps it.
 const SequenceCase sequenceCases[] = {
-    {"trueColour", ColourDepth::trueColour, "\x1b[38;2;243;242;241;48;2;19;18;17mW"},
-    {"palette256", ColourDepth::palette256, "\x1b[38;5;211;48;5;29mW"},
-    {"standard16", ColourDepth::standard16, "\x1b[97;41mW"},
+    {"trueColour", ColourDepth::trueColour, false,
+     "\x1b[38;2;243;242;241;48;2;19;18;17mW\x1b[38;2;115;114;113mg\x1b[38;2;195;194;193mr\x1b[38;2;147;146;145mb"
+     "\x1b[38;2;19;18;17md"},
+    {"palette256", ColourDepth::palette256, false,
+     "\x1b[38;5;211;48;5;29mW\x1b[38;5;107mg\x1b[38;5;172mr\x1b[38;5;133mb\x1b[38;5;29md"},
+    {"standard16", ColourDepth::standard16, false, "\x1b[97;41mW\x1b[37mg\x1b[94mr\x1b[91mb\x1b[31md"},
+    {"terminalPalette", ColourDepth::terminalPalette, false, "\x1b[97;41mW\x1b[37mg\x1b[94mr\x1b[91mb\x1b[31md"},
+    {"linuxConsole16", ColourDepth::standard16, true,
+     "\x1b[1;37;41mW\x1b[22;37mg\x1b[1;34mr\x1b[31mb\x1b[22;31md"},
+    {"linuxConsolePalette", ColourDepth::terminalPalette, true,
+     "\x1b[1;37;41mW\x1b[22;37mg\x1b[1;34mr\x1b[31mb\x1b[22;31md"},
 };
 
 class Sequence : public ::testing::TestWithParam<SequenceCase> {};
@@ -230,6 +241,7 @@ TEST_P(Sequence, ColoursAtTheTerminalsDepth) {
     const SequenceCase& c = GetParam();
     TerminalScreen screen;
     screenStart(screen, c.depth, 80);
+    screen.boldForBright = c.boldForBright;
     std::string out;
     screenClear(screen, out);
     uint32_t colours[16];
@@ -241,6 +253,10 @@ TEST_P(Sequence, ColoursAtTheTerminalsDepth) {
     for (auto& row : screen.shown)
         for (auto& cell : row) cell = {' ', anyColour, anyColour};
     frame.cells[0][0] = frameCell('W', 0x1F, colours);
+    frame.cells[0][1] = frameCell('g', 0x17, colours);
+    frame.cells[0][2] = frameCell('r', 0x1C, colours);
+    frame.cells[0][3] = frameCell('b', 0x19, colours);
+    frame.cells[0][4] = frameCell('d', 0x11, colours);
     out.clear();
     renderFrame(screen, frame, out);
     EXPECT_EQ(out, std::string(c.expected) + "\x1b[?25l");

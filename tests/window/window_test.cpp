@@ -169,6 +169,36 @@ protected:
         return false;
     }
 
+    // Waits until some row of the window holds the text.
+    bool waitForTextAnywhere(const std::string& text) {
+        return waitForScreen([&](const WindowPicture& p) { return screenRows(p).find(text) != std::string::npos; });
+    }
+
+    // The window's rows as text, one line each.
+    std::string screenRows(const WindowPicture& picture) const {
+        std::string text;
+        for (int row = 1; row <= 25; row++) text += oracle.textAt(picture, 1, row, 80) + "\n";
+        return text;
+    }
+
+    // The program in a game folder at its menu, with this script as the
+    // command interpreter that runs the game.
+    void startToMenuWithGame(const std::string& script, const std::vector<std::string>& environment = {}) {
+        program->gameFolder();
+        program->writeFile("game.sh", script);
+        chmod((program->dir + "/game.sh").c_str(), 0755);
+        std::vector<std::string> settings = {"COMSPEC=" + program->dir + "/game.sh"};
+        settings.insert(settings.end(), environment.begin(), environment.end());
+        startWindow(settings);
+        ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    }
+
+    // The same, without reporting a failure: false after the seconds allowed.
+    bool waitForTextAnywhereQuietly(const std::string& text, int seconds) {
+        return program->waitFor(
+            [&](const WindowPicture& p) { return screenRows(p).find(text) != std::string::npos; }, seconds);
+    }
+
     bool waitForText(int column, int row, const std::string& text) {
         return waitForScreen([&](const WindowPicture& p) {
             return oracle.textAt(p, column, row, static_cast<int>(text.size())) == text;
@@ -450,8 +480,8 @@ TEST_F(LargeDesktop, LaunchShowsItsLinesAndStaysResponsive) {
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
 }
 
-// Closed while the game runs, the window goes at once; the program ends
-// when the game has, as the normal end does.
+// Closed while the game runs, the window stays and says that the program
+// ends when the game does; it then ends as the normal end does.
 TEST_F(RealWindow, ClosedDuringAGameEndsAfterIt) {
     startToMenuWithAWaitingGame();
     program->keys("F9 F1");
@@ -460,13 +490,71 @@ TEST_F(RealWindow, ClosedDuringAGameEndsAfterIt) {
     EXPECT_EQ(savedForGame.size(), 20u);
 
     program->closeWindow();
-    EXPECT_TRUE(program->waitForUnmapped());
+    EXPECT_TRUE(waitForTextAnywhere("Morvane II ends when the game does."));
     EXPECT_FALSE(program->waitForExit(1));
     program->writeFile("go", "\n");
     ASSERT_TRUE(program->waitForExit());
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
     EXPECT_EQ(program->readFile("kelv.dat"), savedForGame);
     EXPECT_FALSE(program->fileExists("~kelv~.bat"));
+}
+
+// The game's console is the window: what it writes is shown as DOS text
+// (tabs, carriage returns, line ends and scrolling; escape sequences left
+// out; UTF-8 where it is, else code page 437), what is typed in the window
+// meanwhile is its input, with the line edited and echoed.
+TEST_F(LargeDesktop, GameOutputIsShownAndKeysReachIt) {
+    startToMenuWithGame(
+        "#!/bin/sh\n"
+        "i=1; while [ $i -le 30 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+        "printf 'tab\\there\\n'\n"
+        "printf 'wrong\\rright\\n'\n"
+        "printf 'plain \\033[1;31mred\\033[0m \\033]0;title\\007caf\\303\\251 \\351t\\351\\n' >&2\n"
+        "printf 'Type a word: '\n"
+        "read word\n"
+        "echo \"the game read: $word\"\n");
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("Type a word: "));
+    program->type("doomx");
+    program->keys("BackSpace Return");
+    ASSERT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
+    std::string rows = screenRows(program->capture());
+    for (const char* shown : {"line 30 ", "tab     here ", "right ", "plain red caf\u00e9 \u0398t\u0398 ",
+                              "Type a word: doom ", "the game read: doom "})
+        EXPECT_NE(rows.find(std::string("\n") + shown), std::string::npos) << shown << " is not a row of:\n" << rows;
+    // Scrolled out at the top.
+    EXPECT_EQ(rows.find("Saving configuration"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("line 1 "), std::string::npos) << rows;
+    program->keys("Escape");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
+// The demo's interpreter waits for ENTER on its terminal: a key in the
+// window answers it.
+TEST_F(RealWindow, DemoPromptAnsweredInTheWindow) {
+    program->gameFolder();
+    startWindow({"COMSPEC=" + std::string(KELV_BUILD_DIR) + "/demo-interpreter"});
+    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("Press ENTER to return to the menu..."));
+    EXPECT_FALSE(waitForTextAnywhereQuietly("ESC for DOS", 1));
+    program->keys("Return");
+    ASSERT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
+    program->keys("Escape");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
+// The command interpreter's own lines show in the window: a native engine
+// that is not there is named.
+TEST_F(RealWindow, EngineThatCannotStartIsNamedInTheWindow) {
+    program->gameFolder();
+    startWindow({"KELV_ENGINE=/no/such/engine"});
+    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    program->keys("F1");
+    EXPECT_TRUE(waitForTextAnywhere("no engine at /no/such/engine"));
+    EXPECT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
 }
 
 // Started from a desktop (no terminal, a display), the program opens its

@@ -1,0 +1,428 @@
+// The real program in terminals that take a palette: a model of an xterm
+// that answers the palette query (and of one that does not), and the Linux
+// console byte for byte, on a pseudo-terminal of 80x25.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "ptyprogram.h"
+
+namespace {
+
+// The terminal's own colours as xterm answers them.
+const char* const ownColours[16] = {
+    "rgb:1c1c/1c1c/1c1c", "rgb:cdcd/0000/0000", "rgb:0000/cdcd/0000", "rgb:cdcd/cdcd/0000",
+    "rgb:0000/0000/eeee", "rgb:cdcd/0000/cdcd", "rgb:0000/cdcd/cdcd", "rgb:e5e5/e5e5/e5e5",
+    "rgb:7f7f/7f7f/7f7f", "rgb:ffff/0000/0000", "rgb:0000/ffff/0000", "rgb:ffff/ffff/0000",
+    "rgb:5c5c/5c5c/ffff", "rgb:ffff/0000/ffff", "rgb:0000/ffff/ffff", "rgb:f0f0/f0f0/f0f0",
+};
+
+// The menu's 16 colours as the DAC holds them (6-bit).
+const int menuColours[16][3] = {
+    {0, 0, 0},   {0, 0, 20},  {0, 50, 0},   {50, 50, 0}, {50, 0, 0},  {50, 0, 50},  {63, 63, 0},  {40, 40, 40},
+    {30, 30, 30}, {0, 0, 63}, {53, 43, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
+};
+
+int widen(int sixBits) { return (sixBits * 255 + 31) / 63; }
+
+// What a terminal is sent, read as xterm reads it: OSC strings, CSI
+// sequences and text.
+struct Piece {
+    enum Kind { osc, csi, text, other } kind;
+    std::string body;  // the OSC string or the CSI parameters and final
+    size_t at;
+    bool ended;        // an OSC string with its end
+};
+
+std::vector<Piece> piecesOf(const std::string& out, size_t from = 0) {
+    std::vector<Piece> pieces;
+    size_t i = from;
+    while (i < out.size()) {
+        if (out[i] != '\x1b') {
+            size_t j = out.find('\x1b', i);
+            if (j == std::string::npos) j = out.size();
+            pieces.push_back({Piece::text, out.substr(i, j - i), i, true});
+            i = j;
+        } else if (i + 1 < out.size() && out[i + 1] == ']') {
+            size_t j = i + 2;
+            while (j < out.size() && out[j] != '\x07' && out[j] != '\x1b') j++;
+            bool ended = j < out.size() && (out[j] == '\x07' || (j + 1 < out.size() && out[j + 1] == '\\'));
+            pieces.push_back({Piece::osc, out.substr(i + 2, j - i - 2), i, ended});
+            i = j + (j < out.size() && out[j] == '\x07' ? 1 : 2);
+        } else if (i + 1 < out.size() && out[i + 1] == '[') {
+            size_t j = i + 2;
+            while (j < out.size() && (static_cast<unsigned char>(out[j]) < 0x40 || out[j] > 0x7e)) j++;
+            pieces.push_back({Piece::csi, out.substr(i + 2, j + 1 - i - 2), i, true});
+            i = j + 1;
+        } else {
+            pieces.push_back({Piece::other, out.substr(i, 2), i, true});
+            i += 2;
+        }
+    }
+    return pieces;
+}
+
+// An X colour specification as 8-bit RGB.
+std::array<int, 3> rgbOf(const std::string& specification) {
+    std::array<int, 3> rgb{-1, -1, -1};
+    unsigned parts[3];
+    int digits[3];
+    char a[5], b[5], c[5];
+    if (std::sscanf(specification.c_str(), "rgb:%4[0-9a-fA-F]/%4[0-9a-fA-F]/%4[0-9a-fA-F]", a, b, c) != 3) return rgb;
+    const char* texts[3] = {a, b, c};
+    for (int k = 0; k < 3; k++) {
+        digits[k] = static_cast<int>(std::string(texts[k]).size());
+        parts[k] = static_cast<unsigned>(std::stoul(texts[k], nullptr, 16));
+        rgb[k] = static_cast<int>((parts[k] * 255 + ((1u << (4 * digits[k])) - 1) / 2) / ((1u << (4 * digits[k])) - 1));
+    }
+    return rgb;
+}
+
+// The terminal's 16 entries, as the OSC strings it was sent leave them.
+struct PaletteModel {
+    std::array<std::string, 16> entries;
+    std::vector<std::array<std::string, 16>> history;  // after each string that set entries
+    int queries = 0, resets = 0;
+
+    PaletteModel() {
+        for (int n = 0; n < 16; n++) entries[n] = ownColours[n];
+    }
+
+    void take(const Piece& piece) {
+        const std::string& s = piece.body;
+        if (s == "104" || s.rfind("104;", 0) == 0) {
+            resets++;
+            return;
+        }
+        if (s.rfind("4;", 0) != 0) return;
+        std::vector<std::string> fields;
+        size_t start = 2;
+        for (size_t i = 2; i <= s.size(); i++)
+            if (i == s.size() || s[i] == ';') {
+                fields.push_back(s.substr(start, i - start));
+                start = i + 1;
+            }
+        bool set = false;
+        for (size_t k = 0; k + 1 < fields.size(); k += 2) {
+            int n = std::stoi(fields[k]);
+            if (fields[k + 1] == "?") queries++;
+            else if (n >= 0 && n < 16) {
+                entries[n] = fields[k + 1];
+                set = true;
+            }
+        }
+        if (set) history.push_back(entries);
+    }
+};
+
+// A terminal that answers the palette query with its own colours and the
+// attributes request as xterm does; `extra` is typed with the answers.
+struct XtermAnswers {
+    bool palette = true, attributes = true;
+    std::string extra;
+    size_t scanned = 0;
+
+    std::string operator()(const std::string& out) {
+        std::string reply;
+        for (;;) {
+            size_t at = out.find('\x1b', scanned);
+            if (at == std::string::npos || at + 2 >= out.size()) break;
+            if (out.compare(at, 3, "\x1b[c") == 0) {
+                if (attributes) reply += "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" + extra;
+                scanned = at + 3;
+                continue;
+            }
+            if (out.compare(at, 4, "\x1b]4;") == 0) {
+                size_t end = out.find("\x1b\\", at);
+                if (end == std::string::npos) break;  // the rest is still to come
+                int n = -1;
+                if (palette && std::sscanf(out.c_str() + at + 4, "%d;?", &n) == 1 && n >= 0 && n < 16 &&
+                    out.compare(end - 1, 1, "?") == 0)
+                    reply += "\x1b]4;" + std::to_string(n) + ";" + ownColours[n] + "\x1b\\";
+                scanned = end + 2;
+                continue;
+            }
+            scanned = at + 1;
+        }
+        return reply;
+    }
+};
+
+const std::vector<std::pair<std::string, std::string>> plainXterm = {{"TERM", "xterm"}};
+
+// SGR parameters that are not the 16 standard colours (or a reset).
+std::string nonStandardColours(const std::vector<Piece>& pieces) {
+    std::string found;
+    for (const Piece& p : pieces) {
+        if (p.kind != Piece::csi || p.body.empty() || p.body.back() != 'm') continue;
+        std::string parameters = p.body.substr(0, p.body.size() - 1);
+        size_t start = 0;
+        for (size_t i = 0; i <= parameters.size(); i++)
+            if (i == parameters.size() || parameters[i] == ';') {
+                int v = i > start ? std::stoi(parameters.substr(start, i - start)) : 0;
+                if (!(v == 0 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47) || (v >= 90 && v <= 97)))
+                    found += "SGR " + std::to_string(v) + " ";
+                start = i + 1;
+            }
+    }
+    return found;
+}
+
+// SGR parameters for bright colours (90-97, 100-107).
+std::string brightColours(const std::vector<Piece>& pieces) {
+    std::string found;
+    for (const Piece& p : pieces) {
+        if (p.kind != Piece::csi || p.body.empty() || p.body.back() != 'm') continue;
+        size_t start = 0;
+        for (size_t i = 0; i < p.body.size(); i++)
+            if (p.body[i] == ';' || p.body[i] == 'm') {
+                int v = i > start ? std::stoi(p.body.substr(start, i - start)) : 0;
+                if (v >= 90) found += "SGR " + std::to_string(v) + " ";
+                start = i + 1;
+            }
+    }
+    return found;
+}
+
+bool isMenu(const std::array<std::string, 16>& entries) {
+    for (int n = 0; n < 16; n++)
+        if (rgbOf(entries[n]) !=
+            std::array<int, 3>{widen(menuColours[n][0]), widen(menuColours[n][1]), widen(menuColours[n][2])})
+            return false;
+    return true;
+}
+
+std::string menuBlueSet() { return "1;rgb:00/00/51"; }
+
+struct WayOut {
+    const char* name;
+    int signal;  // 0: the key that closes the exit screen
+};
+
+const WayOut waysOut[] = {{"normalEnd", 0}, {"terminated", SIGTERM}, {"hungUp", SIGHUP}};
+
+// Q, then the exit screen's key or the signal; the program's exit status.
+int quit(PtyProgram& kelv, const WayOut& way) {
+    size_t from = kelv.output.size();
+    if (!kelv.type("q") || !kelv.readUntil("(key for DOS)", from)) return -1;
+    if (way.signal) kill(kelv.pid, way.signal);
+    else kelv.type("x");
+    if (!kelv.readToTheEnd()) return -1;
+    return kelv.waitForExit();
+}
+
+bool endedAs(int status, const WayOut& way) {
+    return way.signal ? WIFSIGNALED(status) && WTERMSIG(status) == way.signal
+                      : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class AnsweringXterm : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(AnsweringXterm, MenuFadeAndExitInThePalette) {
+    PtyProgram kelv(plainXterm, XtermAnswers{});
+    ASSERT_GT(kelv.pid, 0);
+    ASSERT_TRUE(kelv.readUntil(menuBlueSet())) << kelv.output;
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    int status = quit(kelv, GetParam());
+    ASSERT_TRUE(endedAs(status, GetParam())) << status;
+
+    std::vector<Piece> pieces = piecesOf(kelv.output);
+    EXPECT_EQ(nonStandardColours(pieces), "") << "cells use the 16 entries only";
+    PaletteModel model;
+    for (const Piece& p : pieces)
+        if (p.kind == Piece::osc) {
+            EXPECT_TRUE(p.ended) << p.body;
+            model.take(p);
+        }
+    EXPECT_EQ(model.queries, 16);
+    EXPECT_EQ(model.resets, 0) << "every entry was answered";
+
+    // The menu: every entry the DAC's colour exactly.
+    size_t menu = 0;
+    while (menu < model.history.size() && !isMenu(model.history[menu])) menu++;
+    ASSERT_LT(menu, model.history.size()) << "the menu's colours were never set";
+    EXPECT_EQ(rgbOf(model.history[menu][1]), (std::array<int, 3>{0, 0, 0x51}));
+
+    // The fade before it: only ever darker, in DAC levels, down to black
+    // (the frame of its very last step may fall to the pacing of frames).
+    ASSERT_GE(menu, 6u) << "the fade shows as steps";
+    for (size_t k = 1; k < menu; k++)
+        for (int n = 0; n < 16; n++) {
+            std::array<int, 3> before = rgbOf(model.history[k - 1][n]), after = rgbOf(model.history[k][n]);
+            for (int c = 0; c < 3; c++) {
+                EXPECT_LE(after[c], before[c]) << "step " << k << " entry " << n;
+                EXPECT_EQ(widen((after[c] * 63 + 127) / 255), after[c]) << "not a DAC level";
+            }
+        }
+    for (int n = 0; n < 16; n++)
+        for (int c = 0; c < 3; c++) EXPECT_LE(rgbOf(model.history[menu - 1][n])[c], widen(2)) << "entry " << n;
+    size_t black = menu - 1;
+
+    // Each fade step after the first frame is a palette change and nothing
+    // else: no cell is sent again.
+    size_t firstStep = 0, lastStep = 0, seen = 0;
+    for (size_t i = 0; i < pieces.size(); i++)
+        if (pieces[i].kind == Piece::osc && pieces[i].body.rfind("4;", 0) == 0 &&
+            pieces[i].body.find('?') == std::string::npos) {
+            seen++;
+            if (seen == 2) firstStep = i;
+            if (seen == black + 1) lastStep = i;
+        }
+    for (size_t i = firstStep; i <= lastStep; i++)
+        EXPECT_EQ(pieces[i].kind, Piece::osc) << "repainted during the fade: " << pieces[i].body;
+
+    // At the end every entry holds what the terminal answered, exactly.
+    for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, AnsweringXterm, ::testing::ValuesIn(waysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A game runs in the terminal's own colours; after it the menu's are set
+// again.
+TEST(AnsweringXtermGame, GameGetsTheTerminalsOwnColours) {
+    PtyProgram kelv({{"TERM", "xterm"}, {"COMSPEC", "/bin/true"}}, XtermAnswers{});
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    size_t beforeGame = kelv.output.size();
+    ASSERT_TRUE(kelv.type("\x1bOP"));  // F1
+    ASSERT_TRUE(kelv.readUntil("any other key to return", beforeGame)) << kelv.output;
+    PaletteModel model;
+    for (const Piece& p : piecesOf(kelv.output))
+        if (p.kind == Piece::osc) model.take(p);
+    for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n << " in the game";
+
+    size_t afterGame = kelv.output.size();
+    ASSERT_TRUE(kelv.type(" "));
+    ASSERT_TRUE(kelv.readUntil(menuBlueSet(), afterGame)) << kelv.output.substr(afterGame);
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2", afterGame));
+    for (const Piece& p : piecesOf(kelv.output, afterGame))
+        if (p.kind == Piece::osc) model.take(p);
+    EXPECT_TRUE(isMenu(model.entries)) << "the menu's colours not all set again";
+
+    ASSERT_TRUE(endedAs(quit(kelv, waysOut[0]), waysOut[0]));
+    for (const Piece& p : piecesOf(kelv.output, afterGame))
+        if (p.kind == Piece::osc) model.take(p);
+    for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n << " at the end";
+}
+
+// Keys typed while the program waits for the answers are the user's.
+TEST(AnsweringXtermGame, KeysTypedWithTheAnswersAreKept) {
+    XtermAnswers answers;
+    answers.extra = "q";
+    PtyProgram kelv(plainXterm, answers);
+    ASSERT_TRUE(kelv.readUntil("(key for DOS)")) << kelv.output;
+    EXPECT_TRUE(kelv.type("x"));
+    EXPECT_TRUE(kelv.readToTheEnd());
+    int status = kelv.waitForExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The terminal closed under the program: it is hung up, and ends the way a
+// hang-up does, after giving back what it can.
+TEST(AnsweringXtermGame, ClosedTerminalEndsTheProgram) {
+    PtyProgram kelv(plainXterm, XtermAnswers{});
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    close(kelv.master);
+    kelv.master = -1;
+    int status = kelv.waitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+}
+
+struct SilentCase {
+    const char* name;
+    bool attributes;  // answers the attributes request, not the palette
+};
+
+const SilentCase silentCases[] = {{"answersNothing", false}, {"answersAttributesOnly", true}};
+
+class NotAnsweringXterm : public ::testing::TestWithParam<SilentCase> {};
+
+// Today's 16 colours, and nothing but the query that it could show.
+TEST_P(NotAnsweringXterm, SixteenColoursAndNoPaletteChange) {
+    XtermAnswers answers;
+    answers.palette = false;
+    answers.attributes = GetParam().attributes;
+    PtyProgram kelv(plainXterm, answers);
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    ASSERT_TRUE(endedAs(quit(kelv, waysOut[0]), waysOut[0]));
+    std::vector<Piece> pieces = piecesOf(kelv.output);
+    EXPECT_EQ(nonStandardColours(pieces), "");
+    PaletteModel model;
+    for (const Piece& p : pieces) {
+        if (p.kind == Piece::osc) {
+            EXPECT_TRUE(p.ended) << p.body;
+            model.take(p);
+        }
+        EXPECT_NE(p.kind, Piece::other) << p.body;
+    }
+    EXPECT_EQ(model.queries, 16);
+    EXPECT_TRUE(model.history.empty()) << "an entry was set";
+    EXPECT_EQ(model.resets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, NotAnsweringXterm, ::testing::ValuesIn(silentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Linux console's sequences for the menu's colours from entry `first`.
+std::string linuxMenuPalette(int first) {
+    std::string out;
+    char entry[16];
+    for (int n = first; n < 16; n++) {
+        std::snprintf(entry, sizeof entry, "\x1b]P%x%02x%02x%02x", n, widen(menuColours[n][0]),
+                      widen(menuColours[n][1]), widen(menuColours[n][2]));
+        out += entry;
+    }
+    return out;
+}
+
+// Its palette reset, then what leaves console mode there.
+const std::string linuxGiveBack =
+    "\x1b]R\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?0c";
+
+class LinuxConsole : public ::testing::TestWithParam<WayOut> {};
+
+// Start, the menu, a game and back, and the way out, on TERM=linux.
+TEST_P(LinuxConsole, ByteForByte) {
+    PtyProgram kelv({{"TERM", "linux"}, {"COMSPEC", "/bin/true"}});
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    // After the fade the menu's colours, every entry that is not black
+    // already; the cells in bold for bright, as the console takes them.
+    EXPECT_NE(kelv.output.find(linuxMenuPalette(1)), std::string::npos) << kelv.output;
+    EXPECT_EQ(kelv.output.find("\x1b]4"), std::string::npos) << "a query the console would show";
+    EXPECT_EQ(kelv.output.find("\x1b[c"), std::string::npos);
+    EXPECT_EQ(brightColours(piecesOf(kelv.output)), "") << "90-97 are bold for good on the console";
+
+    size_t beforeGame = kelv.output.size();
+    ASSERT_TRUE(kelv.type("\x1b[[A"));  // F1
+    ASSERT_TRUE(kelv.readUntil("any other key to return", beforeGame)) << kelv.output;
+    size_t left = kelv.output.find("\x1b[?1006l", beforeGame);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(kelv.output.substr(left - 3, linuxGiveBack.size()), linuxGiveBack);
+    EXPECT_EQ(kelv.output.find("\x1b]P", left), std::string::npos) << "the palette set during the game";
+
+    size_t afterGame = kelv.output.size();
+    ASSERT_TRUE(kelv.type(" "));
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2", afterGame));
+    // Console mode again, whole: the screen cleared and all 16 entries.
+    EXPECT_NE(kelv.output.find("\x1b[2J" + linuxMenuPalette(0), afterGame), std::string::npos)
+        << kelv.output.substr(afterGame);
+
+    size_t exitScreen = kelv.output.size();
+    ASSERT_TRUE(endedAs(quit(kelv, GetParam()), GetParam()));
+    size_t back = kelv.output.find("\x1b]R", exitScreen);
+    ASSERT_NE(back, std::string::npos) << "nothing given back";
+    // The prompt after the game left a line open, which the end closes.
+    EXPECT_EQ(kelv.output.substr(back), linuxGiveBack + (GetParam().signal ? "" : "\r\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, LinuxConsole, ::testing::ValuesIn(waysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
