@@ -27,9 +27,12 @@ static bool writeLaunchScript(int kind) {
     return dosClose(script);
 }
 
-static void runLaunchScript() {
-    // Gives the disk and the screen a moment before the game takes over.
-    delayMs(200);
+// Gives the disk and the screen a moment before the game takes over: 200 ms
+// from the launch key, with the files written meanwhile.
+static const int launchPauseMs = 200;
+
+static void runLaunchScript(int64_t pauseEndsMs) {
+    delayUntilMs(pauseEndsMs);
     runCommandLine(launchScriptName);
     // The game may have removed it already.
     if (dosExists(launchScriptName)) dosDelete(launchScriptName);
@@ -37,7 +40,7 @@ static void runLaunchScript() {
 
 // Kinds 1 and 2: the response file and the batch file, then the game. A file
 // that cannot be written is named, and nothing runs.
-static void runWithResponseFile(int kind) {
+static void runWithResponseFile(int kind, int64_t pauseEndsMs) {
     if (!buildResponseFile(kind)) {
         stdoutWrite("Can't write kelv.drf!\n");
         return;
@@ -46,7 +49,7 @@ static void runWithResponseFile(int kind) {
         stdoutWrite("Can't write ~kelv~.bat!\n");
         return;
     }
-    runLaunchScript();
+    runLaunchScript(pauseEndsMs);
 }
 
 static void comeBackToMenu(bool saved, const Settings& chosen) {
@@ -66,6 +69,7 @@ static void comeBackToMenu(bool saved, const Settings& chosen) {
 bool launchGame(int kind) {
     if (kind < launchOnePlayer || kind > launchGameAlone) return false;
     if (kind == launchTwoPlayer && settings.twoPlayer == 0) return false;
+    const int64_t pauseEndsMs = clockMs() + launchPauseMs;
     mouseHide();
     // The game runs with the colours the user had before the menu.
     restorePalette();
@@ -77,7 +81,7 @@ bool launchGame(int kind) {
     const Settings chosen = settings;
 
     if (kind == launchGameAlone) runCommandLine("doom2.exe");
-    else runWithResponseFile(kind);
+    else runWithResponseFile(kind, pauseEndsMs);
 
     stdoutWrite("\nESC for DOS, any other key to return to Morvane...");
     // An extended key is read whole, so its scan code never reaches the menu.

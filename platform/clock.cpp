@@ -7,6 +7,8 @@ void delayMs(int milliseconds) {
     if (milliseconds > 0) displayPause(milliseconds);
 }
 
+void delayUntilMs(int64_t clockMs) { displayPauseUntil(clockMs); }
+
 int64_t clockMs() { return backend->nowMs(); }
 
 long secondsOfDay() { return backend->secondsOfDay(); }

@@ -4,5 +4,8 @@
 #include <cstdint>
 
 void delayMs(int milliseconds);
+// Waits until the clock reads this time, at once when it has passed. Steps
+// timed from one start keep to its schedule, however late each wait ends.
+void delayUntilMs(int64_t clockMs);
 int64_t clockMs();
 long secondsOfDay();

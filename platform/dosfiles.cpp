@@ -32,6 +32,12 @@ static int openFiles = 0;
 void dosSetDirectory(const std::string& path) { directory = path; }
 const std::string& dosDirectory() { return directory; }
 
+static bool sameNameIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
 static std::string upperCase(const char* name) {
     std::string upper = name;
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -55,7 +61,6 @@ static bool isPlainName(const char* name) {
 struct DirectoryIndex {
     std::shared_ptr<const DirectoryNames> names;
     std::unordered_map<std::string, std::size_t> fileByDosName;    // the first file listed under it
-    std::unordered_map<std::string, std::size_t> entryByUpperName;  // the first entry listed under it
     std::vector<std::size_t> foundFiles;  // those find-first reports, by name
 };
 
@@ -63,14 +68,12 @@ static const DirectoryIndex& directoryIndex(const std::string& folder) {
     static DirectoryIndex index;
     std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(folder);
     if (names == index.names) return index;
-    index = DirectoryIndex{names, {}, {}, {}};
+    index = DirectoryIndex{names, {}, {}};
     const std::vector<ShortName>& files = names->files;
     for (std::size_t i = 0; i < files.size(); ++i) {
         index.fileByDosName.try_emplace(files[i].dosName, i);
         if (dosIsValidName(files[i].dosName)) index.foundFiles.push_back(i);
     }
-    for (std::size_t i = 0; i < names->entries.size(); ++i)
-        index.entryByUpperName.try_emplace(upperCase(names->entries[i].c_str()), i);
     // A name DOSBox gives twice opens the first file listed under it.
     auto byName = [&files](std::size_t a, std::size_t b) { return files[a].dosName < files[b].dosName; };
     std::stable_sort(index.foundFiles.begin(), index.foundFiles.end(), byName);
@@ -92,8 +95,8 @@ std::string dosHostPathIn(const std::string& folder, const char* name) {
     std::string exact = folder + "/" + name;
     struct stat info;
     if (stat(exact.c_str(), &info) == 0) return exact;
-    if (auto entry = index.entryByUpperName.find(dosName); entry != index.entryByUpperName.end())
-        return folder + "/" + index.names->entries[entry->second];
+    for (const std::string& entry : index.names->entries)
+        if (sameNameIgnoringCase(entry.c_str(), name)) return folder + "/" + entry;
     return exact;
 }
 

@@ -7,8 +7,10 @@
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,9 +23,10 @@ const std::size_t nameLimit = 12;
 
 // The aliases given so far in one directory, sorted by name as DOSBox keeps
 // them, each with its number. An alias given twice sorts after the earlier
-// one (the second field counts the aliases given). The tree counts its
-// nodes, so the halving search below can ask for the alias at a position.
+// one (the second field counts the aliases given).
 using AliasKey = std::pair<std::string, std::size_t>;
+using Alias = std::pair<AliasKey, unsigned>;
+// A tree that counts its nodes, to find the alias at a position.
 using AliasTree = __gnu_pbds::tree<AliasKey, unsigned, std::less<AliasKey>, __gnu_pbds::rb_tree_tag,
                                    __gnu_pbds::tree_order_statistics_node_update>;
 
@@ -31,11 +34,77 @@ using AliasTree = __gnu_pbds::tree<AliasKey, unsigned, std::less<AliasKey>, __gn
 // the aliases, to number the next one. The aliases that share the letters
 // up to and including their first "~" sort together (a run); for each run,
 // the fewest characters its numbers take from "~" to the extension.
+//
+// The halving search reads the aliases by position. A list of them in order
+// gives each at once, and stays in order while each new alias sorts last, as
+// the aliases of one prefix do (~1 to ~9, then ~10 on). The first alias that
+// sorts before others makes the tree, which from then on holds them all and
+// finds the one at a position in a walk from its root; the list, left
+// behind, is made again from the tree once enough searches have gone to the
+// tree to pay for it.
 struct Naming {
     std::unordered_set<std::string> given;
-    AliasTree aliases;
     std::unordered_map<std::string, std::size_t> shortestNumberOfRun;
+    std::vector<Alias> inOrder;
+    bool inOrderCurrent = true;
+    bool treeMade = false;
+    AliasTree tree;
+    std::size_t searchesSinceBehind = 0;
 };
+
+std::size_t aliasCount(const Naming& naming) { return naming.treeMade ? naming.tree.size() : naming.inOrder.size(); }
+
+// The alias at a position of the sorted aliases.
+Alias aliasAt(const Naming& naming, std::size_t position) {
+    if (naming.inOrderCurrent) return naming.inOrder[position];
+    const auto at = naming.tree.find_by_order(position);
+    return Alias{at->first, at->second};
+}
+
+// The position of the first alias from a key on.
+std::size_t positionOf(const Naming& naming, const AliasKey& key) {
+    if (!naming.inOrderCurrent) return naming.tree.order_of_key(key);
+    const auto at = std::lower_bound(naming.inOrder.begin(), naming.inOrder.end(), key,
+                                     [](const Alias& alias, const AliasKey& k) { return alias.first < k; });
+    return static_cast<std::size_t>(at - naming.inOrder.begin());
+}
+
+// Before a search: the list made again when the searches the tree has
+// answered since it fell behind have cost as much as making it (each costs
+// a walk from the root for each of its steps).
+void bringListUpToDate(Naming& naming) {
+    if (naming.inOrderCurrent) return;
+    const std::size_t depth = std::bit_width(naming.tree.size());
+    if (++naming.searchesSinceBehind * depth * depth < naming.tree.size()) return;
+    naming.inOrder.assign(naming.tree.begin(), naming.tree.end());
+    naming.inOrderCurrent = true;
+}
+
+// The characters from an alias's first "~" to its extension.
+std::size_t numberSizeOf(const std::string& alias, std::size_t tilde) {
+    const std::size_t dot = alias.find('.', tilde);
+    return (dot == std::string::npos ? alias.size() : dot) - tilde;
+}
+
+void addAlias(Naming& naming, const std::string& name, unsigned number) {
+    const Alias alias{AliasKey{name, aliasCount(naming)}, number};
+    const bool last = naming.inOrder.empty() || !(alias.first < naming.inOrder.back().first);
+    if (!naming.treeMade && !last) {
+        for (const Alias& earlier : naming.inOrder) naming.tree.insert(earlier);
+        naming.treeMade = true;
+    }
+    if (naming.treeMade) naming.tree.insert(alias);
+    if (naming.inOrderCurrent && last) {
+        naming.inOrder.push_back(alias);
+    } else {
+        naming.inOrderCurrent = false;
+        naming.searchesSinceBehind = 0;
+    }
+    const std::size_t tilde = name.find('~');
+    const std::size_t numberSize = numberSizeOf(name, tilde);
+    const auto run = naming.shortestNumberOfRun.try_emplace(name.substr(0, tilde + 1), numberSize);
+    run.first->second = std::min(run.first->second, numberSize);
+}
 
 std::string upperCase(std::string name) {
     for (char& c : name)
@@ -59,12 +128,6 @@ std::size_t comparedBase(const std::string& name) {
 // the aliases that share its prefix: as many letters as the alias keeps
 // before "~", or more when the name's base is longer than the alias leaves
 // room for (so EVITERNITY.WAD matches both EVITER~1.WAD and EVITE~10.WAD).
-// The characters from an alias's first "~" to its extension.
-std::size_t numberSizeOf(const std::string& alias, std::size_t tilde) {
-    const std::size_t dot = alias.find('.', tilde);
-    return (dot == std::string::npos ? alias.size() : dot) - tilde;
-}
-
 int compareWithAlias(const std::string& name, const std::string& alias) {
     const std::size_t tilde = alias.find('~');
     if (tilde == std::string::npos) return name.compare(alias);
@@ -72,7 +135,7 @@ int compareWithAlias(const std::string& name, const std::string& alias) {
     const std::size_t base = comparedBase(name);
     std::size_t count = tilde;
     if (base > count + numberSize) count = base - numberSize;
-    return name.substr(0, count).compare(alias.substr(0, count));
+    return std::string_view(name).substr(0, count).compare(std::string_view(alias).substr(0, count));
 }
 
 // The number of the next alias for a name: one above the number of the last
@@ -84,35 +147,40 @@ int compareWithAlias(const std::string& name, const std::string& alias) {
 // (EVITERNITY.WAD against EVITER~1 to EVITER~9, or LON~1000 on). A name
 // matches at most one run for each place of the "~", so a prefix with
 // thousands of aliases costs a few searches, not a step for each.
-unsigned nextAliasNumber(const Naming& naming, const std::string& name) {
-    const AliasTree& aliases = naming.aliases;
+unsigned nextAliasNumber(Naming& naming, const std::string& name) {
+    bringListUpToDate(naming);
+    const std::size_t count = aliasCount(naming);
     long low = 0;
-    long high = static_cast<long>(aliases.size()) - 1;
+    long high = static_cast<long>(count) - 1;
     while (low <= high) {
         const long mid = (low + high) / 2;
-        auto at = aliases.find_by_order(static_cast<std::size_t>(mid));
-        const int order = compareWithAlias(name, at->first.first);
+        Alias at = aliasAt(naming, static_cast<std::size_t>(mid));
+        const int order = compareWithAlias(name, at.first.first);
         if (order > 0) {
             low = mid + 1;
         } else if (order < 0) {
             high = mid - 1;
         } else {
             const std::size_t base = comparedBase(name);
+            std::size_t position = static_cast<std::size_t>(mid);
             unsigned last = 0;
-            do {
-                const std::string& alias = at->first.first;
+            for (;;) {
+                const std::string& alias = at.first.first;
                 const std::size_t tilde = alias.find('~');
                 if (tilde != std::string::npos &&
                     base <= tilde + naming.shortestNumberOfRun.at(alias.substr(0, tilde + 1))) {
                     std::string pastRun = alias.substr(0, tilde);
                     pastRun += static_cast<char>('~' + 1);
-                    at = aliases.lower_bound(AliasKey{pastRun, 0});
-                    last = std::prev(at)->second;
+                    position = positionOf(naming, AliasKey{pastRun, 0});
+                    last = aliasAt(naming, position - 1).second;
                 } else {
-                    last = at->second;
-                    ++at;
+                    last = at.second;
+                    ++position;
                 }
-            } while (at != aliases.end() && compareWithAlias(name, at->first.first) == 0);
+                if (position >= count) break;
+                at = aliasAt(naming, position);
+                if (compareWithAlias(name, at.first.first) != 0) break;
+            }
             return last + 1;
         }
     }
@@ -139,20 +207,19 @@ std::string dosNameFor(Naming& naming, const std::string& hostName) {
     if (baseLength > baseLimit) needsAlias = true;
     if (!needsAlias && naming.given.count(withoutTrailingDot(name)) != 0) needsAlias = true;
 
-    std::string dosName = name;
-    if (needsAlias) {
+    std::string dosName;
+    if (!needsAlias) {
+        dosName = std::move(name);
+    } else {
         const unsigned number = nextAliasNumber(naming, name);
         const std::string digits = std::to_string(number);
         const std::size_t kept = baseLength + digits.size() + 1 > baseLimit ? baseLimit - digits.size() - 1 : baseLength;
         dosName = name.substr(0, kept) + "~" + digits;
         if (dot != std::string::npos) dosName += name.substr(name.rfind('.'), 4);
         if (dosName.size() > nameLimit) dosName.resize(nameLimit);
-        naming.aliases.insert({AliasKey{dosName, naming.aliases.size()}, number});
-        const std::size_t tilde = dosName.find('~');
-        const auto run = naming.shortestNumberOfRun.try_emplace(dosName.substr(0, tilde + 1), numberSizeOf(dosName, tilde));
-        run.first->second = std::min(run.first->second, numberSizeOf(dosName, tilde));
+        addAlias(naming, dosName, number);
     }
-    dosName = withoutTrailingDot(dosName);
+    dosName = withoutTrailingDot(std::move(dosName));
     naming.given.insert(dosName);
     return dosName;
 }
@@ -245,18 +312,18 @@ std::shared_ptr<const DirectoryNames> dosDirectoryNames(const std::string& direc
         }
         closedir(dir);
     }
-    const std::vector<std::string> dosNames = dosNamesInOrder(names->entries);
+    std::vector<std::string> dosNames = dosNamesInOrder(names->entries);
     std::vector<LinkSeen> links;
     for (std::size_t i = 0; i < names->entries.size(); ++i) {
-        const std::string path = directory + "/" + names->entries[i];
         bool regular = types[i] == DT_REG;
         if (types[i] == DT_LNK || types[i] == DT_UNKNOWN) {
+            const std::string path = directory + "/" + names->entries[i];
             struct stat info;
             const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
             regular = isRegularFile(path);
             if (link) links.push_back(LinkSeen{path, regular});
         }
-        if (regular) names->files.push_back(ShortName{names->entries[i], dosNames[i]});
+        if (regular) names->files.push_back(ShortName{names->entries[i], std::move(dosNames[i])});
     }
 
     DirectoryStamp stampAfter;

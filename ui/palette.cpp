@@ -40,6 +40,10 @@ void fadeToBlack() {
     auto* working = static_cast<PaletteEntry*>(heapTake(16 * sizeof(PaletteEntry)));
     if (!working) return;
     readPalette(working);
+    // Each 1 ms is counted from the fade's start, so that waits that end a
+    // little late do not add up over its 1008 steps.
+    const int64_t start = clockMs();
+    int64_t elapsed = 0;
     for (int step = 0; step < 63; ++step) {
         for (int colour = 0; colour < 16; ++colour) {
             PaletteEntry& entry = working[colour];
@@ -47,7 +51,7 @@ void fadeToBlack() {
             if (entry.green > 0) --entry.green;
             if (entry.blue > 0) --entry.blue;
             setDacColour(dacRegisterOfColour(colour), entry);
-            delayMs(1);
+            delayUntilMs(start + ++elapsed);
         }
     }
     heapRelease(working);

@@ -58,8 +58,9 @@ void displayWaitForInput() {
     } while (input.queue.size() == queued);
 }
 
-void displayPause(int milliseconds) {
-    int64_t deadline = backend->nowMs() + std::max(milliseconds, 0);
+void displayPause(int milliseconds) { displayPauseUntil(backend->nowMs() + std::max(milliseconds, 0)); }
+
+void displayPauseUntil(int64_t deadline) {
     for (;;) {
         int64_t now = backend->nowMs();
         if (displayBehind() && frameDue(now)) displayShow();

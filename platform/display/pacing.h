@@ -44,3 +44,5 @@ void displayWaitForInput();
 // Lets the time pass, showing what changes at most once a frame; input
 // that comes meanwhile is queued.
 void displayPause(int milliseconds);
+// The same, until the clock reads deadlineMs.
+void displayPauseUntil(int64_t deadlineMs);

@@ -6,6 +6,7 @@
 #include "platform/host/audio_device.h"
 #include "platform/host/audio_tones.h"
 #include "platform/host/hostclock.h"
+#include "platform/host/regularfile.h"
 #include "platform/host/wavfile.h"
 
 namespace {
@@ -41,13 +42,32 @@ void recordUpTo(int64_t ms) {
     }
 }
 
+// The recording was opened before the backend took the screen.
+bool recordingPrepared = false;
+
 }  // namespace
+
+bool audioPrepare(std::string& error) {
+    if (audioIsOpen) return true;
+    recording = noRecording;
+    const char* path = std::getenv("KELV_SPEAKER_WAV");
+    if (path == nullptr || *path == '\0') return true;
+    std::string problem;
+    if (!wavCreate(recording.wav, path, audioSampleRate, problem)) {
+        error = "kelv: " + settingFileProblem("KELV_SPEAKER_WAV", path, problem);
+        return false;
+    }
+    recordingPrepared = true;
+    return true;
+}
 
 void audioOpen() {
     if (audioIsOpen) return;
-    recording = noRecording;
-    const char* path = std::getenv("KELV_SPEAKER_WAV");
-    if (path != nullptr && *path != '\0') wavCreate(recording.wav, path, audioSampleRate);
+    if (!recordingPrepared) {
+        std::string ignored;
+        audioPrepare(ignored);
+    }
+    recordingPrepared = false;
     const char* device = std::getenv("KELV_AUDIO_DEVICE");
     audioDeviceStart(device != nullptr && *device != '\0' ? device : "default");
     audioIsOpen = true;

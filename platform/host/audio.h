@@ -3,7 +3,12 @@
 // recording of everything it played.
 #pragma once
 #include <cstdint>
+#include <string>
 
+// Before the backend takes the screen: opens the recording file
+// KELV_SPEAKER_WAV names, which must be a regular file or a new one.
+// False, with the one line that says why, when it cannot be.
+bool audioPrepare(std::string& error);
 // At backend start: opens the audio device in the background (with none,
 // there is no sound and no message) and the recording file if one is named.
 // KELV_AUDIO_DEVICE names the ALSA device to use instead of "default".

@@ -30,6 +30,7 @@ FileBytes readRegularFile(const std::string& path, std::size_t limit) {
     // Non-blocking: a FIFO opens at once, and is refused below.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        result.openError = errno;
         result.problem = errorProblem(errno);
         return result;
     }
@@ -72,7 +73,7 @@ FileBytes readRegularFile(const std::string& path, std::size_t limit) {
 
 int openRegularFileForWriting(const std::string& path, std::string& problem) {
     // Non-blocking: a FIFO nobody reads fails at once instead of waiting.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
         problem = errno == ENXIO ? "is a FIFO, not a regular file" : errorProblem(errno);
         return -1;

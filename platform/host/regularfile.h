@@ -9,6 +9,7 @@ struct FileBytes {
     bool ok = false;
     std::string bytes;
     std::string problem;  // why not, as the end of a sentence: "is a directory"
+    int openError = 0;    // the errno when it could not be opened at all
 };
 
 // The whole file, when it is a regular file of at most limit bytes.

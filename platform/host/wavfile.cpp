@@ -1,5 +1,7 @@
 #include "platform/host/wavfile.h"
 
+#include "platform/host/regularfile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,12 +50,19 @@ void wavHeader(uint8_t* out, int sampleRate, uint32_t dataBytes) {
 }
 
 bool wavCreate(WavWriter& wav, const char* path, int sampleRate) {
+    std::string ignored;
+    return wavCreate(wav, path, sampleRate, ignored);
+}
+
+bool wavCreate(WavWriter& wav, const char* path, int sampleRate, std::string& problem) {
     wav = WavWriter{-1, sampleRate, 0};
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A FIFO nobody reads would hold the program before its screen.
+    int fd = openRegularFileForWriting(path, problem);
     if (fd < 0) return false;
     uint8_t header[wavHeaderSize];
     wavHeader(header, sampleRate, 0);
     if (!writeAll(fd, header, sizeof header)) {
+        problem = "cannot be written";
         close(fd);
         return false;
     }

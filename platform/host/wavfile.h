@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr size_t wavHeaderSize = 44;
 
@@ -16,7 +17,9 @@ struct WavWriter {
     uint32_t dataBytes;
 };
 
-// Creates (or empties) the file at `path`; false if it cannot be written.
+// Creates (or empties) the file at `path`; false if it cannot be written
+// or is no regular file (a FIFO, a device, a directory), with the reason.
+bool wavCreate(WavWriter& wav, const char* path, int sampleRate, std::string& problem);
 bool wavCreate(WavWriter& wav, const char* path, int sampleRate);
 // Appends samples; false (and nothing more is written) when the file is
 // full or a write fails.

@@ -1,6 +1,8 @@
 // PSF font files: the header, the glyph bitmaps and the Unicode table.
 #include "platform/window/psffont.h"
 
+#include "platform/host/regularfile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -157,35 +159,49 @@ bool parsePsfFont(const std::vector<uint8_t>& bytes, PsfFont& font, std::string&
     return false;
 }
 
-bool readPsfFile(const std::string& path, PsfFont& font, std::string& error) {
-    // Opened here, so a missing file is told by the system's own words;
-    // zlib then reads a plain file as it is.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+bool readPsfBytes(const std::string& fileBytes, PsfFont& font, std::string& error) {
+    const auto* in = reinterpret_cast<const uint8_t*>(fileBytes.data());
+    const bool gzip = fileBytes.size() >= 2 && in[0] == 0x1f && in[1] == 0x8b;
+    if (!gzip) return parsePsfFont(std::vector<uint8_t>(in, in + fileBytes.size()), font, error);
+    // Unpacked no further than any console font goes: a small file must
+    // not unpack into gigabytes.
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+        error = "cannot unpack it";
         return false;
     }
-    gzFile file = gzdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        error = "cannot read it";
-        return false;
-    }
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(fileBytes.size());
     std::vector<uint8_t> bytes;
     uint8_t buffer[16384];
-    for (;;) {
-        int n = gzread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            int code;
-            error = gzerror(file, &code);
-            gzclose(file);
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        bytes.insert(bytes.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        if (bytes.size() > psfFontLimit) {
+            inflateEnd(&stream);
+            error = "it unpacks to more than " + std::to_string(psfFontLimit) + " bytes, more than any font";
             return false;
         }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) break;
     }
-    gzclose(file);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        error = "its compressed data is damaged";
+        return false;
+    }
     return parsePsfFont(bytes, font, error);
+}
+
+bool readPsfFile(const std::string& path, PsfFont& font, std::string& error) {
+    const FileBytes file = readRegularFile(path, psfFileLimit);
+    if (!file.ok) {
+        error = file.openError != 0 ? std::strerror(file.openError) : "it " + file.problem;
+        return false;
+    }
+    return readPsfBytes(file.bytes, font, error);
 }
 
 bool vgaGlyphsFromFont(const PsfFont& font, VgaGlyphs& glyphs, std::string& error) {

@@ -1,6 +1,7 @@
 // Linux console fonts (PSF version 1 and 2, plain or gzip-compressed as
 // Debian ships them) and the VGA character set taken from one.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,7 +23,15 @@ struct PsfFont {
 // that is not a whole PSF font.
 bool parsePsfFont(const std::vector<uint8_t>& bytes, PsfFont& font, std::string& error);
 
-// Reads a font file, gzip-compressed or not.
+// The largest font file taken, and the most its gzip data may unpack to:
+// far beyond any console font (a 512-glyph 32x32 one is 64 KB).
+inline constexpr std::size_t psfFileLimit = 1 << 20;
+inline constexpr std::size_t psfFontLimit = 4 << 20;
+
+// Reads a font from a file's bytes, gzip-compressed or not.
+bool readPsfBytes(const std::string& fileBytes, PsfFont& font, std::string& error);
+
+// Reads a font file, gzip-compressed or not: a regular file only.
 bool readPsfFile(const std::string& path, PsfFont& font, std::string& error);
 
 // The 256 characters of code page 437 in 8x16 pixels: row r of character c

@@ -24,6 +24,7 @@
 #include "platform/host/audio.h"
 #include "platform/host/hostclock.h"
 #include "platform/host/pseudoterminal.h"
+#include "platform/host/regularfile.h"
 #include "platform/host/spawn.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -416,14 +417,23 @@ bool startVideo(std::string& error) {
 
 bool openWindow(std::string& error) {
     const char* fontSetting = environmentGet("KELV_FONT");
-    std::string fontPath = fontSetting && *fontSetting ? fontSetting : defaultConsoleFont;
+    const bool fontChosen = fontSetting && *fontSetting;
+    std::string fontPath = fontChosen ? fontSetting : defaultConsoleFont;
     PsfFont font;
     std::string reason;
-    if (!readPsfFile(fontPath, font, reason) || !vgaGlyphsFromFont(font, session.glyphs, reason)) {
+    const FileBytes fontFile = readRegularFile(fontPath, psfFileLimit);
+    if (!fontFile.ok && fontChosen && fontFile.openError == 0) {
+        error = "kelv: " + settingFileProblem("KELV_FONT", fontPath, fontFile.problem);
+        return false;
+    }
+    if (!fontFile.ok) reason = fontFile.openError != 0 ? std::strerror(fontFile.openError) : "it " + fontFile.problem;
+    if (!fontFile.ok || !readPsfBytes(fontFile.bytes, font, reason) ||
+        !vgaGlyphsFromFont(font, session.glyphs, reason)) {
         error = "kelv: cannot use the console font " + fontPath + ": " + reason;
         if (fontPath == defaultConsoleFont) error += " (it comes with the console-data package)";
         return false;
     }
+    if (!audioPrepare(error)) return false;
 
     // A menu that waits for its user must not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -26,6 +26,7 @@ struct Probe : ScriptedBackend {
     std::vector<Shown> shown;
     int wakesWithoutInput = 0;
     bool repaintOnWake = false;
+    int64_t wakesLateMs = 0;  // each timed wait ends this much after its time
 
     Probe() { backend = this; }
     void script(const std::string& text) {
@@ -34,6 +35,7 @@ struct Probe : ScriptedBackend {
         steps.insert(steps.end(), parsed.steps.begin(), parsed.steps.end());
     }
     void present(bool whole) override { shown.push_back({clock, whole}); }
+    void waitUntil(int64_t untilMs) override { ScriptedBackend::waitUntil(untilMs + wakesLateMs); }
     void waitForInput() override {
         if (wakesWithoutInput > 0) {
             --wakesWithoutInput;
@@ -60,6 +62,17 @@ TEST(Pacing, FadeShowsAsAnAnimationOfAtMostOneFrameEach16Ms) {
     probe.script("key x\n");
     EXPECT_EQ(keyRead(), 'x');
     EXPECT_FALSE(displayBehind());
+}
+
+// A host's waits end a little late (a poll of 1 ms lasts about 1.13 ms);
+// the fade keeps to its 1008 ms all the same, late by one wait at most.
+TEST(Pacing, FadeKeepsItsTimeWhenWaitsEndLate) {
+    TestMachine pc;
+    Probe probe;
+    probe.wakesLateMs = 1;
+    fadeToBlack();
+    EXPECT_GE(probe.clock, 63 * 16);
+    EXPECT_LE(probe.clock, 63 * 16 + 1);
 }
 
 TEST(Pacing, PauseWithoutChangesShowsNothingAndLastsItsTime) {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <future>
 #include <thread>
 
 #include "tests/support/netns.h"
@@ -307,6 +311,8 @@ const char* const serialBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 // What the launch batch file's response file puts on the serial port, or
 // the IPX network IPXSETUP gets; kelv.drf itself is never changed.
 TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
+    // The waiting side checks its port and looks for a router.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     struct Case {
         const char* name;
         const char* batch;
@@ -453,6 +459,31 @@ TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
         EXPECT_FALSE(bridge.dosboxStarted());
         EXPECT_TRUE(bridge.setupRemoved());
     }
+}
+
+// A bridge killed during a game left its work folder, with its link to
+// the game folder: the next start removes it, the link and not what it
+// leads to, and leaves the folder of a bridge still running.
+TEST(Bridge, WorkFoldersOfKilledBridgesAreRemoved) {
+    BridgeFixture bridge;
+    writeFile(bridge.game / "doom2.wad", "IWAD");
+    const std::filesystem::path left = bridge.tmp / "kelv-bridge.Ab12Cd", running = bridge.tmp / "kelv-bridge.Ef34Gh";
+    std::filesystem::create_directories(left);
+    std::filesystem::create_directory_symlink(bridge.game, left / "c");
+    writeFile(left / "dosbox.conf", "[autoexec]\n");
+    std::filesystem::create_directories(running);
+    const int held = open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(bridge.run({"/C", "doom2.exe"}).status, 0);
+
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_EQ(readFile(bridge.game / "doom2.wad"), "IWAD");
+    std::vector<std::filesystem::path> inTmp;
+    for (const auto& entry : std::filesystem::directory_iterator(bridge.tmp)) inTmp.push_back(entry.path());
+    EXPECT_EQ(inTmp, std::vector<std::filesystem::path>{running});
+    close(held);
 }
 
 // Any engine but DOSBox is kelv-engine's: the bridge, found next to it,
@@ -621,6 +652,39 @@ TEST(Bridge, CableRelayTakesOnlyThisUsersDosbox) {
 
     close(game);
     stopRelay(relay);
+    close(cable[1]);
+}
+
+// DOSBox has ended while the other side had stopped reading: the relay,
+// with bytes still to carry, ends when it is told to instead of waiting
+// for room that never comes.
+TEST(Bridge, CableRelayEndsWhenThePeerStopsReading) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    int cable[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, cable), 0);
+    Relay relay;
+    ASSERT_TRUE(startRelay(relay, cable[0]));
+    const int game = connectToLoopback(relay.localPort);
+    ASSERT_GE(game, 0);
+    // The game says more than the cable and both sockets hold.
+    fcntl(game, F_SETFL, fcntl(game, F_GETFL) | O_NONBLOCK);
+    const std::string chunk(65536, 'x');
+    pollfd room{game, POLLOUT, 0};
+    while (poll(&room, 1, 500) == 1)
+        if (send(game, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) break;
+    close(game);
+
+    std::promise<void> stopped;
+    std::future<void> done = stopped.get_future();
+    std::thread stopping([&] {
+        stopRelay(relay);
+        stopped.set_value();
+    });
+    const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(inTime) << "the relay still waits for the other side to read";
+    // The other side going away frees a relay that waited on it.
+    if (!inTime) shutdown(cable[1], SHUT_RDWR);
+    stopping.join();
     close(cable[1]);
 }
 

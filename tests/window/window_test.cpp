@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -590,10 +592,28 @@ TEST(WindowStart, RefusalsAreOneLine) {
         std::vector<std::string> environment;  // "@" stands for the game folder
         std::string line;                      // the start of the one line
         bool alone = false;                    // kelv copied into the folder, without its tools
+        std::function<void(const std::string& folder)> make = nullptr;  // files the case needs
     } cases[] = {
         {"missingFont", {"KELV_FONT=@/none.psf.gz"},
          "kelv: cannot use the console font @/none.psf.gz: No such file or directory\n"},
         {"notAFont", {"KELV_FONT=@/doom2.wad"}, "kelv: cannot use the console font @/doom2.wad: not a PSF font\n"},
+        // A file named by a setting is read only when it is a regular file,
+        // and only so far: nothing hangs, nothing grows without end.
+        {"fontDevice", {"KELV_FONT=/dev/zero"}, "kelv: KELV_FONT=/dev/zero is a device, not a regular file\n"},
+        {"fontFifo", {"KELV_FONT=@/font.fifo"}, "kelv: KELV_FONT=@/font.fifo is a FIFO, not a regular file\n", false,
+         [](const std::string& folder) { mkfifo((folder + "/font.fifo").c_str(), 0600); }},
+        {"fontFolder", {"KELV_FONT=@"}, "kelv: KELV_FONT=@ is a directory\n"},
+        {"fontGzipBomb", {"KELV_FONT=@/bomb.psf.gz"},
+         "kelv: cannot use the console font @/bomb.psf.gz: it unpacks to more than 4194304 bytes, more than any font\n", false,
+         [](const std::string& folder) {
+             gzFile bomb = gzopen((folder + "/bomb.psf.gz").c_str(), "wb9");
+             const std::string zeros(1 << 20, '\0');
+             for (int i = 0; i < 64; ++i) gzwrite(bomb, zeros.data(), static_cast<unsigned>(zeros.size()));
+             gzclose(bomb);
+         }},
+        {"speakerWavFifo", {"KELV_SPEAKER_WAV=@/sound.fifo"},
+         "kelv: KELV_SPEAKER_WAV=@/sound.fifo is a FIFO, not a regular file\n", false,
+         [](const std::string& folder) { mkfifo((folder + "/sound.fifo").c_str(), 0600); }},
         {"displayUnset", {"DISPLAY="},
          "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
         {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
@@ -604,6 +624,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
     for (const Case& c : cases) {
         WindowProgram program(server);
         program.gameFolder();
+        if (c.make) c.make(program.dir);
         auto inFolder = [&](std::string text) {
             for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, program.dir);
             return text;

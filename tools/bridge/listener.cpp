@@ -53,11 +53,19 @@ int connectOnce(const std::string& host, unsigned port, Clock::time_point deadli
     return connected;
 }
 
-// Writes all of a buffer; false when the other end has gone.
-bool sendAll(int fd, const char* data, std::size_t size) {
+// Writes all of a buffer; false when the other end has gone or the relay
+// is told to stop. A side that stops reading holds the relay only until
+// then: it waits for room or for the stop, never in the send itself.
+bool sendAll(int fd, int stop, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd room[2] = {{fd, POLLOUT, 0}, {stop, POLLIN, 0}};
+            if (poll(room, 2, -1) < 0 && errno != EINTR) return false;
+            if (room[1].revents != 0) return false;
+            continue;
+        }
         if (sent <= 0) return false;
         data += sent;
         size -= static_cast<std::size_t>(sent);
@@ -130,7 +138,7 @@ void carry(Relay* relay) {
             if (both[side].revents == 0) continue;
             const ssize_t got = recv(both[side].fd, buffer, sizeof buffer, 0);
             if (got < 0 && errno == EINTR) continue;
-            open = got > 0 && sendAll(both[1 - side].fd, buffer, static_cast<std::size_t>(got));
+            open = got > 0 && sendAll(both[1 - side].fd, relay->stopPipe[0], buffer, static_cast<std::size_t>(got));
         }
     }
     // Either end gone: the other sees its cable pulled.

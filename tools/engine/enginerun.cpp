@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/host/spawn.h"
 
@@ -26,22 +28,46 @@ sigset_t watchedSignals() {
     return set;
 }
 
-// A save that cannot be copied now is tried again, and reported, when the
-// engine has ended.
-void copyNamedSave(SaveFolder& saves, const std::string& name) {
+// Whether the engine runs on: not ended, nor ending. A file it closes while
+// it ends was closed by its end, perhaps half-written.
+bool stillRunning(pid_t engine) {
+    char line[1024];
+    const std::string path = "/proc/" + std::to_string(engine) + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t got = read(fd, line, sizeof line - 1);
+    close(fd);
+    if (got <= 0) return false;
+    line[got] = 0;
+    // After the name: state, parent, group, session, terminal, its group, flags.
+    const char* after = std::strrchr(line, ')');
+    char state = 0;
+    unsigned long flags = 0;
+    if (after == nullptr || std::sscanf(after + 1, " %c %*d %*d %*d %*d %*d %lu", &state, &flags) != 2) return false;
+    constexpr unsigned long exiting = 0x4;
+    return state != 'Z' && state != 'X' && (flags & exiting) == 0;
+}
+
+// A save is finished once the engine has put it in place by a rename, or
+// closed it while it runs on. A save that cannot be copied now is tried
+// again, and reported, when the engine has ended.
+void takeSaveEvent(SaveFolder& saves, const inotify_event& event, pid_t engine) {
+    if (event.len == 0 || !isSaveGameName(event.name)) return;
+    if ((event.mask & IN_MOVED_TO) == 0 && !stillRunning(engine)) return;
+    markFinished(saves, event.name);
     std::string problem;
-    if (isSaveGameName(name)) copySaveBack(saves, name, problem);
+    copySaveBack(saves, event.name, problem);
 }
 
 // Copies the saves named by the events waiting on the watch.
-void takeSaveEvents(int watch, SaveFolder& saves) {
+void takeSaveEvents(int watch, SaveFolder& saves, pid_t engine) {
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         ssize_t got = read(watch, buffer, sizeof buffer);
         if (got <= 0) return;
         for (char* at = buffer; at < buffer + got;) {
             auto* event = reinterpret_cast<inotify_event*>(at);
-            if (event->len > 0) copyNamedSave(saves, event->name);
+            takeSaveEvent(saves, *event, engine);
             at += sizeof(inotify_event) + event->len;
         }
     }
@@ -83,7 +109,7 @@ EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, Sav
                 end.status = waitForChild(engine);
                 break;
             }
-            if (watch >= 0 && (waits[1].revents & POLLIN)) takeSaveEvents(watch, saves);
+            if (watch >= 0 && (waits[1].revents & POLLIN)) takeSaveEvents(watch, saves, engine);
             signalfd_siginfo info;
             while (read(signals, &info, sizeof info) == sizeof info) {
                 int signal = static_cast<int>(info.ssi_signo);
@@ -96,13 +122,14 @@ EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, Sav
             pid_t done = waitpid(engine, &waitStatus, WNOHANG);
             if (done == engine) {
                 end.status = exitStatusOf(waitStatus);
+                end.killed = WIFSIGNALED(waitStatus);
                 running = false;
             } else if (done < 0 && errno != EINTR) {
                 running = false;
             }
         }
         // A save written just before the end may still wait on the watch.
-        if (watch >= 0) takeSaveEvents(watch, saves);
+        if (watch >= 0) takeSaveEvents(watch, saves, engine);
     }
 
     // The signals stay held: a late TERM must not cut short the copying

@@ -32,8 +32,23 @@ bool openSaveFolder(SaveFolder& saves, const std::string& gameFolder, std::strin
 // the reason when it could not.
 bool copySaveBack(SaveFolder& saves, const std::string& engineName, std::string& problem);
 
+// Notes that the engine has finished writing that save (a rename, or a
+// close while it ran on), so that a later start can copy it back if this
+// run could not.
+void markFinished(SaveFolder& saves, const std::string& engineName);
+
 // Copies back every new saved game; the reasons of those that failed.
 std::vector<std::string> copyAllSavesBack(SaveFolder& saves);
+
+// After an engine killed while it may have been writing: copies back only
+// the saves it had finished, keeps the folder for any other new one, and
+// says which.
+std::vector<std::string> copyFinishedSavesBack(SaveFolder& saves);
+
+// The private folders of runs of this game folder that were killed: their
+// finished saves are copied back and they are removed, or, holding a save
+// that may be torn, kept. What was done, one line each.
+std::vector<std::string> recoverLeftSaveFolders(const std::string& gameFolder);
 
 // Removes the private folder, unless a save could not be copied back.
 void closeSaveFolder(SaveFolder& saves);

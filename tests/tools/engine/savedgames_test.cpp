@@ -3,12 +3,18 @@
 // engine ends.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
 
 #include "platform/dosfiles.h"
+#include "platform/host/spawn.h"
 #include "tests/tools/engine/engine_fixture.h"
 
 namespace {
@@ -186,4 +192,166 @@ TEST(EngineSaves, ReachTheDiskBeforeTheyReplaceTheOld) {
         return (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0) && std::atoi(call.c_str() + call.find('(') + 1) == fd;
     });
     EXPECT_TRUE(synced) << readFile(log);
+}
+
+namespace {
+
+const std::string saved6 = "game 6 saved in the engine";
+
+struct WholeCase {
+    const char* name;
+    const char* steps;
+    int status;
+    std::string slot2;  // DOOMSAV2.DSG of the game folder afterwards
+    bool kept;          // the private folder is kept, with what the engine left
+};
+
+const WholeCase wholeCases[] = {
+    // Written in place in two parts: copied once closed, never between.
+    {"TwoPartsInPlace", "twopart6 await6", 0, "slot two, saved in DOS", false},
+    // Killed half-way through writing over slot 2: the good save stays.
+    {"KilledHalfWayThrough", "torn2", 128 + SIGKILL, "slot two, saved in DOS", true},
+};
+
+class EngineSavesWhole : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(EngineSavesWhole, ReachTheGameFolderOnlyFinished) {
+    const WholeCase& c = GetParam();
+    SavedFolder fixture;
+    ToolRun run = fixture.run("~kelv~.bat", {{"STANDIN_DO", c.steps}});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(readFile(fixture.game / "DOOMSAV2.DSG"), c.slot2);
+    if (c.kept) {
+        const std::string kept = readFile(fixture.record / "savedir");
+        EXPECT_EQ(run.err, "kelv-engine: doomsav2.dsg may be torn: the engine was stopped before it had finished it\n"
+                           "kelv-engine: the games the engine saved are kept in " + kept + "\n");
+        EXPECT_EQ(readFile(std::filesystem::path(kept) / "doomsav2.dsg"), saved2.substr(0, saved2.size() / 2));
+        std::filesystem::remove_all(kept);
+    } else {
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(fixture.noted("twopart"), "twopart6 never half\n");
+        EXPECT_EQ(fixture.noted("awaited"), "await6 copied\n");
+        EXPECT_EQ(readFile(fixture.game / "doomsav6.dsg"), saved6);
+        EXPECT_TRUE(std::filesystem::is_empty(fixture.tmp));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, EngineSavesWhole, testing::ValuesIn(wholeCases),
+                         [](const testing::TestParamInfo<WholeCase>& info) { return info.param.name; });
+
+// No engine writes a saved game of gigabytes: such a file is left where it
+// is, in the game folder or the engine's, and never read whole.
+TEST(EngineSaves, BeyondAnySavedGameAreLeftAlone) {
+    SavedFolder fixture;
+    std::filesystem::resize_file(fixture.game / "doomsav0.dsg", 3ull << 30);
+    ToolRun run = fixture.run("~kelv~.bat", {{"STANDIN_DO", "big7"}});
+    EXPECT_EQ(run.status, 0);
+    const std::string kept = readFile(fixture.record / "savedir");
+    EXPECT_EQ(run.err, "kelv-engine: doomsav0.dsg is larger than 32 MB, which no saved game is: left alone\n"
+                       "kelv-engine: doomsav7.dsg is larger than 32 MB, which no saved game is: left alone\n"
+                       "kelv-engine: the games the engine saved are kept in " + kept + "\n");
+    EXPECT_EQ(fixture.noted("saves").find("doomsav0.dsg"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(fixture.game / "doomsav7.dsg"));
+    std::filesystem::remove_all(kept);
+}
+
+// A full TMPDIR: the private folder that could not be filled is not left.
+TEST(EngineSaves, FolderThatCannotBeFilledIsNotLeft) {
+    SavedFolder fixture;
+    fixture.put("doomsav6.dsg", std::string(100000, 's'));
+    // Writes past 16 KB fail (the signal they would send is ignored).
+    const std::string limited = "trap '' XFSZ; ulimit -f 32; exec \"$0\" /C '~kelv~.bat'";
+    ToolRun run = runTool({"sh", "-c", limited, kelvEngine().string()}, fixture.game,
+                          {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"STANDIN_RECORD", fixture.record.string()},
+                           {"TMPDIR", fixture.tmp.string()}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("kelv-engine: cannot copy doomsav6.dsg to " + fixture.tmp.string(), 0), 0u) << run.err;
+    EXPECT_FALSE(fixture.engineStarted());
+    EXPECT_TRUE(std::filesystem::is_empty(fixture.tmp));
+}
+
+}  // namespace
+
+namespace {
+
+// This process's environment with these changes, as "NAME=value" entries.
+std::vector<std::string> environmentWith(const EnvChanges& changes) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (std::none_of(changes.begin(), changes.end(), [&](const auto& change) { return change.first == name; }))
+            entries.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (value) entries.push_back(name + "=" + *value);
+    return entries;
+}
+
+// Whether the process ends within the seconds, waited for in the kernel.
+bool endsWithin(pid_t pid, int seconds) {
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return errno == ESRCH;
+    pollfd end{fd, POLLIN, 0};
+    const bool ended = poll(&end, 1, seconds * 1000) == 1;
+    close(fd);
+    return ended;
+}
+
+}  // namespace
+
+// kelv-engine killed while the engine plays: the engine ends with it, and
+// the next start for that folder copies back the games the engine had
+// finished and removes what the killed run left.
+TEST(EngineSaves, LeftByAKilledRunAreTakenBackAtTheNextStart) {
+    SavedFolder fixture;
+    // Slot 4 cannot take its place while the first run lives.
+    std::filesystem::create_directory(fixture.game / "doomsav4.dsg");
+    const std::filesystem::path fifo = fixture.root.path / "ready";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int readyFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readyFd, 0);
+
+    ChildSetup setup;
+    setup.argv = {kelvEngine().string(), "/C", "~kelv~.bat"};
+    setup.directory = fixture.game.string();
+    setup.environment = environmentWith({{"KELV_ENGINE", KELV_STANDIN_ENGINE},
+                                         {"STANDIN_RECORD", fixture.record.string()},
+                                         {"STANDIN_DO", "save4 ready hang"},
+                                         {"STANDIN_READY", fifo.string()},
+                                         {"TMPDIR", fixture.tmp.string()}});
+    setup.inputFromNull = true;
+    const Child first = startChild(setup);
+    ASSERT_GT(first.pid, 0);
+    pollfd ready{readyFd, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 30000), 1) << "the stand-in engine never got ready";
+    char line[32] = {};
+    ASSERT_GT(read(readyFd, line, sizeof line - 1), 0);
+    close(readyFd);
+    const pid_t engine = std::atoi(line);
+    // kelv-engine has seen the save finished (and failed to copy it back).
+    const std::string left = readFile(fixture.record / "savedir");
+    const std::filesystem::path finished = std::filesystem::path(left) / ".kelv-finished";
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, left.c_str(), IN_CLOSE_WRITE);
+    pollfd noted{watch, POLLIN, 0};
+    while (readFile(finished).find("doomsav4.dsg") == std::string::npos) {
+        ASSERT_EQ(poll(&noted, 1, 20000), 1) << "kelv-engine never saw the save finished";
+        alignas(inotify_event) char events[4096];
+        ASSERT_GT(read(watch, events, sizeof events), 0);
+    }
+    close(watch);
+
+    kill(first.pid, SIGKILL);
+    EXPECT_EQ(waitForChild(first.pid), 128 + SIGKILL);
+    EXPECT_TRUE(endsWithin(engine, 20)) << "the engine plays on without kelv-engine";
+    ASSERT_TRUE(std::filesystem::exists(left));
+
+    std::filesystem::remove(fixture.game / "doomsav4.dsg");
+    ToolRun next = fixture.run();
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(readFile(fixture.game / "doomsav4.dsg"), saved4);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::is_empty(fixture.tmp));
 }

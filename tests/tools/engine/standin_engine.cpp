@@ -6,10 +6,19 @@
 //             save folder, then renamed to doomsav<n>.dsg
 //   await<n>  waits (up to 20 s) until that game has reached doomsav<n>.dsg
 //             of the game folder in any case, and notes whether it did
+//   twopart<n> writes game n into doomsav<n>.dsg in place, in two parts
+//             with a pause between, and notes whether the game folder ever
+//             held the first part alone
+//   torn<n>   writes the first part of game n over doomsav<n>.dsg in place
+//             and is killed there
+//   big<n>    makes doomsav<n>.dsg a sparse file of 3 GB
+//   ready     writes its process id to the FIFO STANDIN_READY names
+//   hang      waits up to 30 s for a signal
 //   crash     ends by a segmentation fault
 //   hangup    sends SIGHUP to its parent, then waits for a signal and notes it
 // and ends with the exit status STANDIN_STATUS (0 when unset).
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
@@ -21,6 +30,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -91,6 +101,58 @@ void await(int slot) {
     note("awaited", "await" + std::to_string(slot) + (copied ? " copied\n" : " not copied\n"), true);
 }
 
+void pause(int milliseconds) {
+    timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0) {
+    }
+}
+
+// The two parts of game n as written in place.
+void writeInTwoParts(const std::string& saveDir, int slot, bool killedBetween) {
+    const std::string text = savedText(slot);
+    const std::string path = saveDir + "/doomsav" + std::to_string(slot) + ".dsg";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::size_t half = text.size() / 2;
+    if (write(fd, text.data(), half) != static_cast<ssize_t>(half)) _exit(3);
+    if (killedBetween) raise(SIGKILL);
+    // Time enough for a watcher that copied unfinished files to copy this one.
+    pause(300);
+    bool seenHalf = false;
+    for (const std::string& name : filesOf("."))
+        if (strcasecmp(name.c_str(), ("doomsav" + std::to_string(slot) + ".dsg").c_str()) == 0 &&
+            slurp(name) == text.substr(0, half))
+            seenHalf = true;
+    if (write(fd, text.data() + half, text.size() - half) != static_cast<ssize_t>(text.size() - half)) _exit(3);
+    close(fd);
+    note("twopart", "twopart" + std::to_string(slot) + (seenHalf ? " seen half\n" : " never half\n"), true);
+}
+
+void makeBig(const std::string& saveDir, int slot) {
+    const std::string path = saveDir + "/doomsav" + std::to_string(slot) + ".dsg";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ftruncate(fd, 3LL << 30) != 0) _exit(3);
+    close(fd);
+}
+
+void ready() {
+    const char* fifo = std::getenv("STANDIN_READY");
+    if (!fifo) return;
+    const std::string pid = std::to_string(getpid()) + "\n";
+    const int fd = open(fifo, O_WRONLY);
+    if (fd < 0 || write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) _exit(3);
+    close(fd);
+}
+
+void hang() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGTERM);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    timespec limit = {30, 0};
+    sigtimedwait(&set, nullptr, &limit);
+}
+
 void hangUp() {
     sigset_t set;
     sigemptyset(&set);
@@ -129,6 +191,11 @@ int main(int argc, char** argv) {
     while (steps >> step) {
         if (step.rfind("save", 0) == 0) save(saveDir, std::atoi(step.c_str() + 4));
         else if (step.rfind("await", 0) == 0) await(std::atoi(step.c_str() + 5));
+        else if (step.rfind("twopart", 0) == 0) writeInTwoParts(saveDir, std::atoi(step.c_str() + 7), false);
+        else if (step.rfind("torn", 0) == 0) writeInTwoParts(saveDir, std::atoi(step.c_str() + 4), true);
+        else if (step.rfind("big", 0) == 0) makeBig(saveDir, std::atoi(step.c_str() + 3));
+        else if (step == "ready") ready();
+        else if (step == "hang") hang();
         else if (step == "crash") {
             signal(SIGSEGV, SIG_DFL);
             raise(SIGSEGV);
