@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests everything:
+#   layers       every #include of the layered folders against layers.txt
 #   build/       the normal build, every test
-#   build-asan/  AddressSanitizer + UBSan (clang when there is one), every test
+#   build-asan/  AddressSanitizer + UBSan (clang when there is one), every
+#                test, with clang-tidy (.clang-tidy) checking every source
 #   build-fuzz/  the fuzz targets (fuzz_*, clang only), each run for a while
 #   the package  as root: the Debian package built from build/ and installed,
 #                the installed kelv started from PATH in tmux, man kelv
@@ -244,6 +246,18 @@ packageSteps() {
         rm -rf "$work"
     fi
 
+    local desktop
+    desktop=$(dpkg -L morvane2 | grep '/bin/kelv-desktop$' | head -n 1)
+    if [ -x build/tests/test_packaging ] && [ -n "$desktop" ]; then
+        echo "=== package: $desktop under Xvfb, a fresh HOME, F1"
+        if MORVANE2_TEST_PREFIX=$(dirname "$(dirname "$desktop")") build/tests/test_packaging \
+            --gtest_filter='DesktopWindow.*'; then
+            passed=$((passed + 1))
+        else
+            failedStep "package: the installed kelv-desktop did not open its own game folder and play"
+        fi
+    fi
+
     echo "=== package: man kelv"
     local page
     page=$(MANPAGER=cat MANWIDTH=80 man kelv 2>&1)
@@ -264,8 +278,14 @@ packageSteps() {
 asanCompiler=
 command -v clang++ >/dev/null 2>&1 && asanCompiler=clang++
 
+echo "=== layers: tools/check-layers.sh"
+if bash tools/check-layers.sh; then
+    passed=$((passed + 1))
+else
+    failedStep "layers: an include breaks layers.txt"
+fi
 testTree build "" ""
-testTree build-asan "$asanCompiler" "-DKELV_SANITIZE=ON"
+testTree build-asan "$asanCompiler" "-DKELV_SANITIZE=ON -DKELV_CLANG_TIDY=ON"
 runFuzzers
 # Developers who share a machine take turns with the installed package.
 if [ "$(id -u)" = 0 ] && command -v flock >/dev/null 2>&1; then

@@ -11,6 +11,8 @@ cmake            program cmake
 g++              program g++
 ninja-build      program ninja
 clang            program clang++
+clang-tidy       program clang-tidy
+clang-format     program clang-format
 nasm             program nasm
 dosbox           program dosbox
 tmux             program tmux
@@ -36,6 +38,7 @@ libx11-dev       header  X11/Xlib.h
 console-data     file    /usr/share/consolefonts/default8x16.psf.gz
 xvfb             program Xvfb
 xdotool          program xdotool
+xterm            program xterm
 libnatpmp-dev    header  natpmp.h
 libminiupnpc-dev header  miniupnpc/miniupnpc.h
 nftables         program nft

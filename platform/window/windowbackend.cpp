@@ -21,6 +21,7 @@
 #include "platform/display/frame.h"
 #include "platform/display/pacing.h"
 #include "platform/environment.h"
+#include "platform/settingvalues.h"
 #include "platform/host/audio.h"
 #include "platform/host/hostclock.h"
 #include "platform/host/pseudoterminal.h"
@@ -320,7 +321,8 @@ bool handleEvent(const SDL_Event& event) {
         if (event.type == session.childEndedEvent) session.childRunning = false;
         return false;
     }
-    if (session.childRunning && !session.closeRequested) typeToChild(keys);
+    // Also once the window was closed: the game may wait for a key to end.
+    if (session.childRunning) typeToChild(keys);
     if (!takesInput) return false;
     for (const InputEvent& key : keys) inputPush(key);
     return !keys.empty();
@@ -374,7 +376,7 @@ void finish() {
 
 bool mouseSettingOn() {
     const char* setting = environmentGet("KELV_MOUSE");
-    return !setting || (std::strcmp(setting, "0") && std::strcmp(setting, "off") && std::strcmp(setting, "no"));
+    return !setting || !*setting || parseSwitch(setting).value_or(true);
 }
 
 // The largest whole scale at which the screen fits the desktop with room

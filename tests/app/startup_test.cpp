@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "platform/dac.h"
 #include "platform/heap.h"
+#include "platform/standins.h"
 #include "records/selections.h"
 #include "records/settings.h"
 #include "tests/support/machine.h"
@@ -99,6 +101,60 @@ TEST(Startup, MissingGameFileFailsItsLineAndStops) {
     }
 }
 
+// With a native engine the folder needs neither the DOS game nor its
+// driver, nor an IWAD when the engine has one; a real file always counts.
+TEST(Startup, NativeEngineStandsInForTheDosFiles) {
+    const std::string noIwad = "No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
+                               "/usr/share/games/doom (apt-get install freedoom).";
+    const std::string noEngine = "Nothing to play on: apt-get install chocolate-doom freedoom, or put DOOM2.EXE in "
+                                 "this folder and apt-get install dosbox.";
+    struct Case {
+        const char* name;
+        GameStandIns standIns;
+        std::vector<const char*> files;  // the folder's
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string output;  // after "Initializing Morvane II...\n"
+    } cases[] = {
+        {"EmptyFolder", {true, true, "", ""}, {}, {}, 0, startLines.substr(27)},
+        {"OtherDriver", {true, true, "", ""}, {}, {"-IPXSETUP.EXE"}, 0,
+         "Checking out DOOM2.EXE... [ok!]\nChecking out IPXSETUP.EXE... [ok!]\nChecking out DOOM2.WAD... [ok!]\n"},
+        {"NoDriverName", {true, true, "", ""}, {}, {"-"}, 1,
+         "Checking out DOOM2.EXE... [ok!]\nChecking out ... [failed!]\n"},
+        {"NoIwad", {true, false, noIwad, ""}, {}, {}, 1,
+         "Checking out DOOM2.EXE... [ok!]\nChecking out SERSETUP.EXE... [ok!]\nChecking out DOOM2.WAD... "
+         "[failed!]\n" + noIwad + "\n"},
+        {"RealIwadWins", {true, false, noIwad, ""}, {"Doom2.Wad"}, {}, 0, startLines.substr(27)},
+        {"NothingToPlayOn", {false, false, "", noEngine}, {"doom2.exe", "SERSETUP.EXE", "doom2.wad"}, {}, 1,
+         "Checking out DOOM2.EXE... [failed!]\n" + noEngine + "\n"},
+    };
+    for (const Case& c : cases) {
+        TestMachine pc;
+        for (const char* file : c.files) pc.writeFile(file, "x");
+        setGameStandIns(c.standIns);
+        pc.script("key ESC\nkey ENTER\n");
+        ProgramRun run = pc.run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(pc.scripted.stdoutText.substr(0, 27 + c.output.size()), "Initializing Morvane II...\n" + c.output)
+            << c.name;
+    }
+}
+
+// A setting that is wrong ends the start before anything else, with its
+// line, and the screen is not taken over.
+TEST(Startup, SettingsProblemEndsTheStart) {
+    TestMachine pc;
+    pc.gameFolder();
+    settingsProblem = "/home/me/.config/morvane2/morvane2.conf:2: there is no setting \"prot\"";
+    ProgramRun run = pc.run();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(pc.scripted.stdoutText,
+              "kelv: /home/me/.config/morvane2/morvane2.conf:2: there is no setting \"prot\"\n");
+    EXPECT_TRUE(dac.log.empty());
+    EXPECT_FALSE(console.drawn);
+    EXPECT_FALSE(pc.fileExists("kelv.dat"));
+}
+
 TEST(Startup, StartLinesAndFirstRunSettingsFile) {
     TestMachine pc;
     pc.gameFolder();
@@ -159,10 +215,12 @@ TEST(Startup, ExitScreenLinesAreCentredInColourTen) {
 }
 
 // The menu's colours, red, green and blue of text colours 0 to 15.
+// clang-format off
 static const int menuColours[16][3] = {
     {0, 0, 0},   {0, 0, 20},  {0, 50, 0},  {50, 50, 0}, {50, 0, 0},  {50, 0, 50}, {63, 63, 0}, {40, 40, 40},
     {30, 30, 30}, {0, 0, 63}, {53, 43, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
 };
+// clang-format on
 
 // "" when the 16 DAC writes from `first` set text colours 0 to 15 to the
 // menu's colours, else the first that does not.
@@ -233,6 +291,7 @@ TEST(Startup, ClosedWhileADialogIsOpenSavesAndHoldsNoMemory) {
     struct Case {
         const char* name;
         const char* keys;  // what is open when the screen is closed
+    // clang-format off
     } cases[] = {
         {"menu", "F9"},
         {"wadDialog", "F9 F4"},
@@ -241,6 +300,7 @@ TEST(Startup, ClosedWhileADialogIsOpenSavesAndHoldsNoMemory) {
         {"turboEditor", "F9 F7 1"},
         {"exitScreen", "F9 ESC"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TestMachine pc;
         pc.gameFolder();

@@ -29,6 +29,8 @@ struct DosboxFixture {
 
     ToolRun run(const std::string& line, EnvChanges env = {}) const {
         EnvChanges all = {
+            // The stand-in is no MZ program: DOSBox runs it only when named.
+            {"KELV_ENGINE", "dosbox"},
             {"SDL_VIDEODRIVER", "dummy"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"KELV_BRIDGE_VERBOSE", std::nullopt},
@@ -187,6 +189,29 @@ TEST(Dosbox, UserConfigurationIsInForce) {
         EXPECT_EQ(run.status, 0) << run.err;
         const std::string mem = readFile(dosbox.game / "MEM.TXT");
         EXPECT_NE(mem.find(c.extended), std::string::npos) << mem;
+        EXPECT_TRUE(std::filesystem::is_empty(dosbox.root.path / "elsewhere"));
+    }
+}
+
+// The user's [autoexec], however its header is written, never runs: what
+// DOSBox 0.74 reads as that section is left out, in the real DOSBox.
+TEST(Dosbox, UserAutoexecNeverRuns) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    const char* const headers[] = {"[autoexec]", "\f[autoexec]", "\t[AutoExec] now\r"};
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        DosboxFixture dosbox;
+        std::filesystem::create_directories(dosbox.root.path / "home" / ".dosbox");
+        std::filesystem::create_directories(dosbox.root.path / "elsewhere");
+        writeFile(dosbox.root.path / "home" / ".dosbox" / "dosbox-0.74-3.conf",
+                  "[dosbox]\nmemsize=3\n" + std::string(header) + "\nmount c \"" +
+                      (dosbox.root.path / "elsewhere").string() + "\"\n");
+
+        const ToolRun run = dosbox.run("mem > mem.txt");
+
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(readFile(dosbox.game / "MEM.TXT").find("1856 Kb free extended memory"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_empty(dosbox.root.path / "elsewhere"));
     }
 }

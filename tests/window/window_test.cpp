@@ -134,12 +134,13 @@ protected:
         ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
     }
 
-    // Blocks until the stand-in game has started, for at most 10 s.
+    // Blocks until the stand-in game has started, for at most 30 s (a loaded
+    // machine can take seconds to start the window's console and the game).
     bool gameStarted() {
         const int fifo = open((program->dir + "/started").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fifo < 0) return false;
         pollfd waiting{fifo, POLLIN, 0};
-        const bool started = poll(&waiting, 1, 10000) == 1 && (waiting.revents & POLLIN);
+        const bool started = poll(&waiting, 1, 30000) == 1 && (waiting.revents & POLLIN);
         close(fifo);
         return started;
     }
@@ -452,7 +453,7 @@ TEST_F(RealWindow, ClosingSavesAndEnds) {
 // With no game in the folder the window keeps the start-up lines that say
 // so until a key; the program then ends with code 1.
 TEST_F(RealWindow, FailedStartShowsWhyUntilAKey) {
-    startWindow();
+    startWindow({"KELV_ENGINE=dosbox"});
     ASSERT_TRUE(waitForText(1, 2, "Checking out DOOM2.EXE... [failed!]"));
     EXPECT_FALSE(program->waitForExit(1));
     program->keys("Return");
@@ -544,6 +545,21 @@ TEST_F(RealWindow, DemoPromptAnsweredInTheWindow) {
     program->keys("Return");
     ASSERT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
     program->keys("Escape");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
+// Closed while the demo waits for ENTER, the window still takes the key
+// that ends it, and the program ends after it.
+TEST_F(RealWindow, ClosedAtTheDemoPromptItsKeyStillEndsIt) {
+    program->gameFolder();
+    startWindow({"COMSPEC=" + std::string(KELV_BUILD_DIR) + "/demo-interpreter"});
+    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("Press ENTER to return to the menu..."));
+    program->closeWindow();
+    ASSERT_TRUE(waitForTextAnywhere("Morvane II ends when the game does."));
+    program->keys("Return");
     ASSERT_TRUE(program->waitForExit());
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
 }

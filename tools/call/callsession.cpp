@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/settingvalues.h"
 #include "tools/call/callreport.h"
 #include "tools/call/exchange.h"
 
 bool callWanted() {
     const char* setting = std::getenv("KELV_CALL");
-    return setting == nullptr || std::string(setting) != "no";
+    if (setting == nullptr || *setting == '\0') return true;
+    return parseSwitch(setting).value_or(true);
 }
 
 CallResult runCall(int fd, const GameDescription& mine, std::FILE* out, int input) {

@@ -15,8 +15,8 @@ struct CallResult {
     std::string pending;
 };
 
-// KELV_CALL: "no" starts two-player games without the call, as links were
-// made before it; anything else, or unset, calls.
+// KELV_CALL: off ("no", "0", "off") starts two-player games without the
+// call, as links were made before it; on, or unset, calls.
 bool callWanted();
 
 // Lines go to out; the question reads its key from input.
