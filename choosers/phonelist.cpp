@@ -86,9 +86,7 @@ int phoneChooserHit(int x, int y, int* row, int* index, int count) {
 
 void phoneChooser(int count) {
     mouseHide();
-    // The chooser with its shadow.
-    SavedRect rect = saveScreenRect(5, 5, 54, 16);
-    drawBox(5, 5, 53, 15, 7, 1);
+    SavedRect rect = openBox({5, 5, 53, 15}, 7, 1);
     // Bright once the list fills the window, although nine entries never scroll.
     drawScrollBar(53, listTop, listTop + listRows - 1, count >= listRows);
     consoleSetForeground(7);

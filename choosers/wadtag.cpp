@@ -142,8 +142,7 @@ static void levelGridCell(int n, int* column, int* row) {
 }
 
 static void drawWadDialog(int count) {
-    drawBox(5, 5, 65, 17, 7, 1);
-    drawBox(7, 6, 24, 15, 7, 1);
+    drawBox({7, 6, 24, 15}, 7, 1);
     // Bright when there is more than the window shows; over the list box's
     // right frame line.
     drawScrollBar(24, listTop, listTop + listRows - 1, count > listRows);
@@ -256,8 +255,7 @@ static bool wadDialogKey(ListWindow& dialog, int key) {
 
 void wadTagDialog(int count) {
     mouseHide();
-    // The dialog with its shadow.
-    SavedRect rect = saveScreenRect(5, 5, 66, 18);
+    SavedRect rect = openBox({5, 5, 65, 17}, 7, 1);
     drawWadDialog(count);
     ListWindow dialog{0, 0, count};
     mouseShow();

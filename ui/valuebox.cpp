@@ -20,7 +20,7 @@ struct ValueBox {
 };
 
 // The box; with its shadow it covers columns 5 to 27, rows 5 to 9.
-constexpr int boxLeft = 5, boxTop = 5, boxRight = 26, boxBottom = 8;
+constexpr Rect boxArea{5, 5, 26, 8};
 constexpr int fieldWidth = 3;
 
 void runValueBox(const ValueBox& box) {
@@ -35,8 +35,7 @@ void runValueBox(const ValueBox& box) {
     std::memcpy(text, number, fieldWidth);
 
     mouseHide();
-    SavedRect rect = saveScreenRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1);
-    drawBox(boxLeft, boxTop, boxRight, boxBottom, 7, 1);
+    SavedRect rect = openBox(boxArea, 7, 1);
     drawMarkup(7, 6, box.prompt, 0, 0);
 
     // The value is taken whatever key ended the edit; an empty field is 0.
