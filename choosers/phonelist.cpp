@@ -7,6 +7,7 @@
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "records/selections.h"
 #include "ui/listwindow.h"
 #include "ui/markup.h"
@@ -94,7 +95,7 @@ void phoneChooser(int count) {
         if (key.code != keyExtended) {
             int code = keyUpper(key.code);
             if (code == keyEnter)
-                std::snprintf(dialNumber, sizeof dialNumber, "%.19s", phoneList[chooser.index].number);
+                copyText(dialNumber, phoneList[chooser.index].number);
             closing = code == keyEnter || code == keyEscape;
             continue;
         }

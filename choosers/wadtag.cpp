@@ -9,6 +9,7 @@
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "records/selections.h"
 #include "ui/listwindow.h"
 #include "ui/markup.h"
@@ -45,8 +46,8 @@ void scanWadFiles() {
         WadEntry& wad = wadList[n];
         bool sameFile = std::strcmp(wad.name, found.name) == 0 && found.hostName == wad.hostName;
         if (wad.tagged && !sameFile) dropTag(wad);
-        std::snprintf(wad.name, sizeof wad.name, "%s", found.name);
-        std::snprintf(wad.hostName, sizeof wad.hostName, "%s", found.hostName.c_str());
+        copyText(wad.name, found.name);
+        copyText(wad.hostName, found.hostName);
         ++n;
     }
     for (int i = n; i < wadListSize; ++i)
