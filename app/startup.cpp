@@ -101,7 +101,7 @@ void kelvMain(int argc, char** argv) {
     consoleClear();
     setMenuPalette();
     drawMainMenu();
-    sweepTone(0);
+    sweepTone(Sweep::rising);
     mouseReset();
     mouseMoveTo(1, 1);
     mouseShow();
@@ -109,7 +109,7 @@ void kelvMain(int argc, char** argv) {
     while (!mainMenuStep()) {
     }
 
-    sweepTone(1);
+    sweepTone(Sweep::falling);
     saveSettings();
     mouseHide();
     showExitScreen();

@@ -39,8 +39,7 @@ void runValueBox(const ValueBox& box) {
     drawMarkup(7, 6, box.prompt, 0, 0);
 
     // The value is taken whatever key ended the edit; an empty field is 0.
-    int lastKey;
-    editLine(7, 7, fieldWidth, text, &lastKey, 0, 7, "1234567890");
+    editLine(7, 7, fieldWidth, text, 0, 7, "1234567890");
     int value = std::atoi(text);
     *box.setting = static_cast<int16_t>(value > box.highest ? box.highest : value);
 
