@@ -190,4 +190,40 @@ TEST_F(ThroughRouters, SharedAddressIsNamed) {
     EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
 }
 
+// Two native engines: the waiting side's private server on UDP, its
+// router's mapping made by kelv-engine; the other side dials the router's
+// public address. A vanilla demo size limit ends both games by themselves.
+TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
+    const std::string engine = installedEngine("chocolate-doom");
+    if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
+    if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
+    ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
+    const char* const demo = "-record demo -maxdemo 1\r\n";
+    Player host(std::string("-WARP 1\r\n-SKILL 4\r\n-COM1\r\n-ANSWER\r\n") + demo),
+        guest(std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL ") + waiting.publicAddress + "\r\n" + demo);
+    for (Player* player : {&host, &guest}) ASSERT_EQ(symlink(freedoom2, (player->game / "doom2.wad").c_str()), 0);
+    const std::vector<std::string> settings = {"KELV_ENGINE=chocolate-doom"};
+
+    const std::filesystem::path log = network.folder() / "waiting.log";
+    const pid_t server = network.start(waiting.computer, host.command("kelv-engine", settings), log);
+    ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
+    EXPECT_EQ(readFile(log).substr(0, readFile(log).find("ESC")),
+              "Waiting for a call on port 2342 (UDP). Your friend dials 25.0.1.1\n");
+    EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
+
+    const ToolRun call = network.runTool(calling.computer, guest.command("kelv-engine", settings), guest.game, {}, 50);
+    // The engines end at the demo's size limit with an error of their own.
+    EXPECT_EQ(call.err.rfind("Calling 25.0.1.1:2342...\n", 0), 0u) << call.err;
+    EXPECT_NE(network.waitForEnd(server, 30), -1) << readFile(log);
+    int player = 0;
+    for (const Player* side : {&host, &guest}) {
+        const std::optional<DemoHeader> header = demoHeader(side->file("demo.lmp"));
+        ASSERT_TRUE(header) << readFile(log) << call.out << call.err;
+        EXPECT_EQ(header->playersInGame, 2);
+        EXPECT_EQ(header->consolePlayer, player++);
+        EXPECT_EQ(header->skill, 3);
+    }
+    EXPECT_FALSE(mapped("udp", 2342)) << routerRules(network, waiting);
+}
+
 }  // namespace
