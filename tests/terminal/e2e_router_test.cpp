@@ -6,8 +6,14 @@
 // router's public address, both join, and the mapping is gone afterwards.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <optional>
 
 #include <filesystem>
 #include <functional>
@@ -225,5 +231,95 @@ TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
     }
     EXPECT_FALSE(mapped("udp", 2342)) << routerRules(network, waiting);
 }
+
+// Holds a port as another program would.
+struct HeldPort {
+    int fd = -1;
+    HeldPort(int type, unsigned port) {
+        fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            (type == SOCK_STREAM && listen(fd, 1) != 0))
+            ADD_FAILURE() << "the test cannot hold port " << port;
+    }
+    ~HeldPort() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Every way a call goes wrong before the game: one line, within a few
+// seconds, nothing started.
+struct FailureCase {
+    const char* name;
+    const char* interpreter;
+    const char* response;
+    int heldPort;       // SOCK_STREAM or SOCK_DGRAM for port 2342 held, 0 for none
+    bool fromHome;      // dialled from the second home, through both routers
+    const char* said;
+    int seconds;        // the line comes within this
+};
+
+const FailureCase failureCases[] = {
+    {"PortInUseUnderDosbox", "bridge", "-COM1\r\n-ANSWER\r\n", SOCK_STREAM, false,
+     "Port 2342 (TCP) is in use by another program: close it, or choose another port (KELV_PORT); the game was not "
+     "started\n",
+     5},
+    {"PortInUseForTheIpxServer", "bridge", "", SOCK_DGRAM, false,
+     "Port 2342 (UDP) is in use by another program: close it, or choose another port (KELV_PORT); the game was not "
+     "started\n",
+     5},
+    {"PortInUseNative", "kelv-engine", "-COM1\r\n-ANSWER\r\n", SOCK_DGRAM, false,
+     "Port 2342 (UDP) is in use by another program: close it, or choose another port (KELV_PORT); the game was not "
+     "started\n",
+     5},
+    {"NameDoesNotResolveUnderDosbox", "bridge", "-COM1\r\n-DIAL nobody.invalid\r\n", 0, false,
+     "The number nobody.invalid does not resolve to an address: check it in the phone list (F5); the game was not "
+     "started\n",
+     10},
+    {"NameDoesNotResolveNative", "kelv-engine", "-COM1\r\n-DIAL nobody.invalid\r\n", 0, false,
+     "Calling nobody.invalid:2342...\nThe number nobody.invalid does not resolve to an address: check it in the "
+     "phone list (F5); the game was not started\n",
+     10},
+    {"NobodyAnswersNative", "kelv-engine", "-COM1\r\n-DIAL 25.0.1.1\r\n", 0, true,
+     "Calling 25.0.1.1:2342...\nNobody answers at 25.0.1.1 (port 2342) after 10 s: check the number, and that your "
+     "friend is waiting for the call; the game was not started\n",
+     20},
+};
+
+class CallFailures : public ThroughRouters, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CallFailures, AreOneLineAndStartNothing) {
+    const FailureCase& c = GetParam();
+    Player player(c.response);
+    if (std::string(c.response).empty())
+        writeFile(player.game / "~kelv~.bat", "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n");
+    // Stand-ins that leave a mark when they are started.
+    const std::filesystem::path started = player.root.path / "started";
+    writeFile(player.game / "game", "#!/bin/sh\n[ \"$1\" = -printconf ] && exit 0\n: >" + started.string() + "\n");
+    chmod((player.game / "game").c_str(), 0755);
+    symlink(freedoom2, (player.game / "doom2.wad").c_str());
+    const std::string standIn = (player.game / "game").string();
+    const std::vector<std::string> settings = {std::string(c.interpreter) == "bridge" ? "KELV_DOSBOX=" + standIn
+                                                                                      : "KELV_ENGINE=" + standIn};
+    std::optional<HeldPort> held;
+    if (c.heldPort != 0) held.emplace(c.heldPort, 2342);
+    ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
+
+    const auto begun = std::chrono::steady_clock::now();
+    const ToolRun run =
+        c.fromHome ? network.runTool(calling.computer, player.command(c.interpreter, settings), player.game)
+                   : runTool(player.command(c.interpreter, settings), player.game);
+    const auto took = std::chrono::steady_clock::now() - begun;
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_FALSE(std::filesystem::exists(started));
+    EXPECT_LT(took, std::chrono::seconds(c.seconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallFailures, testing::ValuesIn(failureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
