@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <optional>
 
 #include <filesystem>
@@ -28,6 +30,14 @@
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first child process of a process; 0 when it has none.
+pid_t firstChild(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
 
 const char* const driverBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 
@@ -207,7 +217,9 @@ TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
     if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
     if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
     ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
-    const char* const demo = "-record demo -maxdemo 1\r\n";
+    // Its error ends the engine at once: no dialog box waits for a click
+    // when the output is no terminal.
+    const char* const demo = "-record demo -maxdemo 1 -nogui\r\n";
     Player host(std::string("-WARP 1\r\n-SKILL 4\r\n-COM1\r\n-ANSWER\r\n") + demo),
         guest(std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL ") + waiting.publicAddress + "\r\n" + demo);
     for (Player* player : {&host, &guest}) ASSERT_EQ(symlink(freedoom2, (player->game / "doom2.wad").c_str()), 0);
@@ -221,11 +233,15 @@ TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
     EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
 
     const ToolRun call = network.runTool(calling.computer, guest.command("kelv-engine", settings), guest.game, {}, 30);
-    // The engines end at the demo's size limit with an error of their own;
-    // the waiting side's may stay on its error until it is ended, which
-    // takes its mapping back all the same.
+    // The engines end at the demo's size limit with an error of their own.
+    // On a loaded machine the waiting side's engine may hang on its way out;
+    // it is then killed, an engine's crash, after which kelv-engine takes
+    // the mapping back all the same.
     EXPECT_EQ(call.err.rfind("Calling 25.0.1.1:2342...\n", 0), 0u) << call.err;
-    if (network.waitForEnd(server, 15) == -1) network.stop(server);
+    if (network.waitForEnd(server, 20) == -1) {
+        if (const pid_t engine = firstChild(server); engine > 0) kill(engine, SIGKILL);
+        EXPECT_NE(network.waitForEnd(server, 20), -1) << readFile(log);
+    }
     EXPECT_TRUE(contains(readFile(log), "player 1 of 2 (2 nodes)")) << readFile(log);
     const std::optional<DemoHeader> header = demoHeader(guest.file("demo.lmp"));
     ASSERT_TRUE(header) << call.out << call.err;
