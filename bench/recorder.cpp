@@ -27,7 +27,7 @@ struct RecordingBackend final : Backend {
     bool failed = false;
 
     void phase(const std::string& name) {
-        if (phases->empty() || phases->back().name != name) phases->push_back({name, {}, {}});
+        if (phases->empty() || phases->back().name != name) phases->push_back({name, {}, {}, {}});
     }
 
     void present(bool) override {
@@ -48,6 +48,7 @@ struct RecordingBackend final : Backend {
                 plain.cells[r][c].background = colours[(attribute >> 4) & 0x07];
             }
         phases->back().plainFrames.push_back(plain);
+        phases->back().shots.push_back(shot);
     }
 
     void waitForInput() override {

@@ -15,6 +15,8 @@ struct RecordedPhase {
     // be seen (the foreground of a blank), as a plain port would hand them
     // to a screen library.
     std::vector<Frame> plainFrames;
+    // What the display layer gave, before any depth: cells and DAC colours.
+    std::vector<ScreenFrame> shots;
 };
 
 // The script (platform/scripted/script.h) drives the run; a checkpoint step

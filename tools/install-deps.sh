@@ -35,6 +35,11 @@ libx11-dev       header  X11/Xlib.h
 console-data     file    /usr/share/consolefonts/default8x16.psf.gz
 xvfb             program Xvfb
 xdotool          program xdotool
+xterm            program xterm
+libnatpmp-dev    header  natpmp.h
+libminiupnpc-dev header  miniupnpc/miniupnpc.h
+nftables         program nft
+miniupnpd-nftables file  /usr/sbin/miniupnpd
 '
 
 have() {

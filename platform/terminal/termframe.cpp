@@ -31,3 +31,13 @@ void buildFrame(const ScreenFrame& shot, ColourDepth depth, Frame& frame) {
     frame.cursorRow = shot.cursorRow;
     frame.cursorShape = shot.cursorShape;
 }
+
+uint16_t coloursUsed(const Frame& frame) {
+    uint32_t used = 0;
+    for (const auto& row : frame.cells)
+        for (const FrameCell& cell : row) {
+            if (cell.foreground < 16) used |= 1u << cell.foreground;
+            if (cell.background < 16) used |= 1u << cell.background;
+        }
+    return static_cast<uint16_t>(used);
+}

@@ -34,5 +34,9 @@ FrameCell frameCell(uint8_t character, uint8_t attribute, const uint32_t colours
 // The 16 text colours of a screen frame at a depth.
 void textColours(const ScreenFrame& shot, ColourDepth depth, uint32_t colours[16]);
 
+// The colours the frame's cells show (bit n: colour value n), for the
+// palette entries of a terminalPalette frame.
+uint16_t coloursUsed(const Frame& frame);
+
 // The terminal's form of a screen frame (which holds the pointer already).
 void buildFrame(const ScreenFrame& shot, ColourDepth depth, Frame& frame);

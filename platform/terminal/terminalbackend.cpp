@@ -116,7 +116,8 @@ void showFrame(bool whole) {
     takeScreenFrame(session.shot);
     buildFrame(session.shot, session.depth, session.frame);
     // The entries first, so that no cell shows in the colours before.
-    if (session.usePalette) renderPalette(session.palette, session.shot.colours, session.out);
+    if (session.usePalette)
+        renderPalette(session.palette, session.shot.colours, coloursUsed(session.frame), session.out);
     renderFrame(session.screen, session.frame, session.out);
     terminalWrite(session.out);
 }

@@ -42,13 +42,15 @@ void paletteStart(TerminalPalette& palette, PaletteStyle style) {
     paletteForget(palette);
 }
 
-void paletteForget(TerminalPalette& palette) { palette.known = false; }
+void paletteForget(TerminalPalette& palette) { palette.known = 0; }
 
-void renderPalette(TerminalPalette& palette, const Rgb colours[16], std::string& out) {
+void renderPalette(TerminalPalette& palette, const Rgb colours[16], uint16_t used, std::string& out) {
     bool opened = false;
     for (int n = 0; n < 16; n++) {
-        if (palette.known && same(palette.shown[n], colours[n])) continue;
+        uint16_t bit = static_cast<uint16_t>(1u << n);
+        if (!(used & bit) || ((palette.known & bit) && same(palette.shown[n], colours[n]))) continue;
         palette.shown[n] = colours[n];
+        palette.known |= bit;
         if (palette.style == PaletteStyle::linuxConsole) {
             out += "\x1b]P";
             out += hexDigits[n];
@@ -68,7 +70,6 @@ void renderPalette(TerminalPalette& palette, const Rgb colours[16], std::string&
         appendHex2(out, colours[n].blue);
     }
     if (opened) out += stringEnd;
-    palette.known = true;
 }
 
 std::string paletteGiveBack(const TerminalPalette& palette) {

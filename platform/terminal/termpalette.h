@@ -4,6 +4,7 @@
 // its query with the entry's own colour); the Linux console takes its own
 // sequences and can only be reset.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/display/frame.h"
@@ -12,7 +13,7 @@ enum class PaletteStyle { xterm, linuxConsole };
 
 struct TerminalPalette {
     PaletteStyle style;
-    bool known;        // shown holds what the terminal's entries are now
+    uint16_t known;    // bit n: shown[n] is what the terminal's entry n is now
     Rgb shown[16];
     // Each entry's own colour as the terminal answered it (an X colour
     // specification such as "rgb:cdcd/0000/0000"); empty when it did not.
@@ -25,8 +26,10 @@ void paletteStart(TerminalPalette& palette, PaletteStyle style);
 // The terminal's entries are no longer known: the next render sets all.
 void paletteForget(TerminalPalette& palette);
 
-// Appends what sets the entries that differ from these colours.
-void renderPalette(TerminalPalette& palette, const Rgb colours[16], std::string& out);
+// Appends what sets the entries in `used` (bit n: entry n) that differ
+// from these colours. An entry no cell shows keeps what it had until one
+// does, so a fade of a screen of few colours sends only those.
+void renderPalette(TerminalPalette& palette, const Rgb colours[16], uint16_t used, std::string& out);
 
 // What gives the terminal its own colours back: the answered colours,
 // OSC 104 for entries that were not answered, ESC ] R on the Linux console.

@@ -320,7 +320,8 @@ bool handleEvent(const SDL_Event& event) {
         if (event.type == session.childEndedEvent) session.childRunning = false;
         return false;
     }
-    if (session.childRunning && !session.closeRequested) typeToChild(keys);
+    // Also once the window was closed: the game may wait for a key to end.
+    if (session.childRunning) typeToChild(keys);
     if (!takesInput) return false;
     for (const InputEvent& key : keys) inputPush(key);
     return !keys.empty();

@@ -88,6 +88,18 @@ TEST_F(Installed, LaunchesRunThroughTheInstalledBridge) {
     EXPECT_EQ(session.record("stderr.txt"), "");
 }
 
+// The installed kelv hands the window over to the installed window program:
+// it is the one that reads the window's font.
+TEST(InstalledWindow, IsTheInstalledWindowProgram) {
+    InstalledTree tree;
+    ASSERT_EQ(tree.install.status, 0) << tree.install.output;
+    EXPECT_TRUE(fs::exists(tree.prefix / "lib/morvane2/kelv-window"));
+    const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) +
+                               " && KELV_DISPLAY=window KELV_FONT=/none.psf " + shellQuoted(tree.bin("kelv").string()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "kelv: cannot use the console font /none.psf: No such file or directory\n");
+}
+
 // A tool beside the program wins over the installed one, as in a build tree,
 // so a build never runs a copy installed elsewhere.
 TEST_F(Installed, ToolsBesideTheProgramComeFirst) {

@@ -71,8 +71,9 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     EXPECT_FALSE(isFile(session.dir + "/~kelv~.bat"));
     // F3 writes no response file: this one is the two-player game's.
     EXPECT_EQ(session.record("kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-ANSWER\r\n");
-    // Neither the program nor the bridge had anything to complain about.
-    EXPECT_EQ(session.record("stderr.txt"), "");
+    // Neither the program nor the bridge had anything to complain about;
+    // the game that waited for a call said so, on a machine with no router.
+    EXPECT_EQ(session.record("stderr.txt"), "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n");
     EXPECT_FALSE(session.record("stty.before").empty());
     EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
 
@@ -174,8 +175,9 @@ void playTwoPlayers(Link link) {
     EXPECT_EQ(waiting.session.record("KELVPEER.LOG"),
               link == Link::modem ? "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n" : callingResponse);
 
-    // Nothing to complain about; the cable's caller may have had to wait a
-    // moment for the listener, and says so.
+    // Nothing to complain about; the waiting side says on which port it
+    // waits (there is no router here to ask), and the cable's caller may
+    // have had to wait a moment for the listener, and says so.
     for (Player* player : {&waiting, &calling}) {
         player->session.keys("Escape");
         ASSERT_TRUE(player->session.waitForExit(deadline.secondsLeft())) << player->session.capture().all();
@@ -183,6 +185,8 @@ void playTwoPlayers(Link link) {
         const std::string complaints = player->session.record("stderr.txt");
         if (player == &calling && link == Link::cable && !complaints.empty()) {
             EXPECT_EQ(complaints, "bridge: waiting up to 30 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
+        } else if (player == &waiting) {
+            EXPECT_EQ(complaints, "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n");
         } else {
             EXPECT_EQ(complaints, "");
         }

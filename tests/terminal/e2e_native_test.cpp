@@ -390,7 +390,13 @@ TEST_F(NativeGames, TwoPlayerGamesThatCannotConnect) {
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
     session.keys("d Enter F2");
     ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(session);
-    EXPECT_TRUE(contains(terminalHistory(session), "No response from server")) << terminalHistory(session);
+    // Nobody answers: one line says so, and the engine, which would then
+    // ask its master server on the internet, is not started.
+    const std::string history = terminalHistory(session);
+    EXPECT_TRUE(contains(history, "Calling 127.0.0.1:9...\nNobody answers at 127.0.0.1 (port 9) after 10 s: check the "
+                                  "number, and that your friend is waiting for the call; the game was not started\n"))
+        << history;
+    EXPECT_FALSE(contains(history, "No response from server")) << history;
 
     session.keys("Escape");
     ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();

@@ -191,12 +191,34 @@ std::string brightColours(const std::vector<Piece>& pieces) {
     return found;
 }
 
-bool isMenu(const std::array<std::string, 16>& entries) {
+// The entries that cells of pieces [from, to) are drawn in.
+uint16_t entriesShown(const std::vector<Piece>& pieces, size_t from, size_t to) {
+    uint32_t shown = 0;
+    for (size_t k = from; k < to && k < pieces.size(); k++) {
+        const Piece& p = pieces[k];
+        if (p.kind != Piece::csi || p.body.empty() || p.body.back() != 'm') continue;
+        size_t start = 0;
+        for (size_t i = 0; i < p.body.size(); i++)
+            if (p.body[i] == ';' || p.body[i] == 'm') {
+                int v = i > start ? std::stoi(p.body.substr(start, i - start)) : 0;
+                if (v >= 30 && v <= 37) shown |= 1u << (v - 30);
+                if (v >= 40 && v <= 47) shown |= 1u << (v - 40);
+                if (v >= 90 && v <= 97) shown |= 1u << (v - 90 + 8);
+                start = i + 1;
+            }
+    }
+    return static_cast<uint16_t>(shown);
+}
+
+// The shown entries that do not hold the menu's colour, exactly.
+std::string notMenuColours(const std::array<std::string, 16>& entries, uint16_t shown) {
+    std::string wrong;
     for (int n = 0; n < 16; n++)
-        if (rgbOf(entries[n]) !=
-            std::array<int, 3>{widen(menuColours[n][0]), widen(menuColours[n][1]), widen(menuColours[n][2])})
-            return false;
-    return true;
+        if ((shown >> n & 1) &&
+            rgbOf(entries[n]) !=
+                std::array<int, 3>{widen(menuColours[n][0]), widen(menuColours[n][1]), widen(menuColours[n][2])})
+            wrong += std::to_string(n) + ": " + entries[n] + " ";
+    return wrong;
 }
 
 std::string menuBlueSet() { return "1;rgb:00/00/51"; }
@@ -235,48 +257,51 @@ TEST_P(AnsweringXterm, MenuFadeAndExitInThePalette) {
 
     std::vector<Piece> pieces = piecesOf(kelv.output);
     EXPECT_EQ(nonStandardColours(pieces), "") << "cells use the 16 entries only";
+    // The pieces that set entries; the menu's first sets entry 1, which
+    // the start-up lines do not show.
     PaletteModel model;
-    for (const Piece& p : pieces)
-        if (p.kind == Piece::osc) {
-            EXPECT_TRUE(p.ended) << p.body;
-            model.take(p);
-        }
+    std::vector<size_t> sets;
+    size_t menu = 0;
+    for (size_t i = 0; i < pieces.size(); i++) {
+        if (pieces[i].kind != Piece::osc) continue;
+        EXPECT_TRUE(pieces[i].ended) << pieces[i].body;
+        size_t before = model.history.size();
+        model.take(pieces[i]);
+        if (model.history.size() == before) continue;
+        sets.push_back(i);
+        if (!menu && model.history.back()[1] != ownColours[1]) menu = sets.size() - 1;
+    }
     EXPECT_EQ(model.queries, 16);
     EXPECT_EQ(model.resets, 0) << "every entry was answered";
-
-    // The menu: every entry the DAC's colour exactly.
-    size_t menu = 0;
-    while (menu < model.history.size() && !isMenu(model.history[menu])) menu++;
-    ASSERT_LT(menu, model.history.size()) << "the menu's colours were never set";
-    EXPECT_EQ(rgbOf(model.history[menu][1]), (std::array<int, 3>{0, 0, 0x51}));
-
-    // The fade before it: only ever darker, in DAC levels, down to black
-    // (the frame of its very last step may fall to the pacing of frames).
     ASSERT_GE(menu, 6u) << "the fade shows as steps";
+    ASSERT_GE(sets.size(), menu + 2) << "no menu and way out";
+
+    // The fade: the entries it shows only ever darker, in DAC levels, down
+    // to black (the frame of its very last step may fall to the pacing).
     for (size_t k = 1; k < menu; k++)
         for (int n = 0; n < 16; n++) {
+            if (model.history[k][n] == ownColours[n]) continue;
             std::array<int, 3> before = rgbOf(model.history[k - 1][n]), after = rgbOf(model.history[k][n]);
             for (int c = 0; c < 3; c++) {
-                EXPECT_LE(after[c], before[c]) << "step " << k << " entry " << n;
+                if (model.history[k - 1][n] != ownColours[n]) {
+                    EXPECT_LE(after[c], before[c]) << "step " << k;
+                }
                 EXPECT_EQ(widen((after[c] * 63 + 127) / 255), after[c]) << "not a DAC level";
             }
         }
     for (int n = 0; n < 16; n++)
-        for (int c = 0; c < 3; c++) EXPECT_LE(rgbOf(model.history[menu - 1][n])[c], widen(2)) << "entry " << n;
-    size_t black = menu - 1;
-
-    // Each fade step after the first frame is a palette change and nothing
+        for (int c = 0; c < 3 && model.history[menu - 1][n] != ownColours[n]; c++)
+            EXPECT_LE(rgbOf(model.history[menu - 1][n])[c], widen(2)) << "entry " << n;
+    // Each step after the first frame is a palette change and nothing
     // else: no cell is sent again.
-    size_t firstStep = 0, lastStep = 0, seen = 0;
-    for (size_t i = 0; i < pieces.size(); i++)
-        if (pieces[i].kind == Piece::osc && pieces[i].body.rfind("4;", 0) == 0 &&
-            pieces[i].body.find('?') == std::string::npos) {
-            seen++;
-            if (seen == 2) firstStep = i;
-            if (seen == black + 1) lastStep = i;
-        }
-    for (size_t i = firstStep; i <= lastStep; i++)
+    for (size_t i = sets[1]; i <= sets[menu - 1]; i++)
         EXPECT_EQ(pieces[i].kind, Piece::osc) << "repainted during the fade: " << pieces[i].body;
+
+    // The menu and the exit screen: every entry a cell shows is the DAC's
+    // colour exactly; the navy is 0,0,81.
+    const auto& menuEntries = model.history[sets.size() - 2];
+    EXPECT_EQ(notMenuColours(menuEntries, entriesShown(pieces, sets[menu], sets.back())), "");
+    EXPECT_EQ(rgbOf(menuEntries[1]), (std::array<int, 3>{0, 0, 0x51}));
 
     // At the end every entry holds what the terminal answered, exactly.
     for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n;
@@ -302,13 +327,17 @@ TEST(AnsweringXtermGame, GameGetsTheTerminalsOwnColours) {
     ASSERT_TRUE(kelv.type(" "));
     ASSERT_TRUE(kelv.readUntil(menuBlueSet(), afterGame)) << kelv.output.substr(afterGame);
     ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2", afterGame));
-    for (const Piece& p : piecesOf(kelv.output, afterGame))
-        if (p.kind == Piece::osc) model.take(p);
-    EXPECT_TRUE(isMenu(model.entries)) << "the menu's colours not all set again";
-
     ASSERT_TRUE(endedAs(quit(kelv, waysOut[0]), waysOut[0]));
-    for (const Piece& p : piecesOf(kelv.output, afterGame))
-        if (p.kind == Piece::osc) model.take(p);
+    std::vector<Piece> after = piecesOf(kelv.output, afterGame);
+    size_t giveBack = after.size();
+    for (size_t i = 0; i < after.size(); i++)
+        if (after[i].kind == Piece::osc) {
+            model.take(after[i]);
+            if (after[i].body.rfind("4;", 0) == 0) giveBack = i;
+        }
+    ASSERT_GE(model.history.size(), 2u);
+    EXPECT_EQ(notMenuColours(model.history[model.history.size() - 2], entriesShown(after, 0, giveBack)), "")
+        << "the menu's colours not set again";
     for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n << " at the end";
 }
 
@@ -370,16 +399,22 @@ TEST_P(NotAnsweringXterm, SixteenColoursAndNoPaletteChange) {
 INSTANTIATE_TEST_SUITE_P(Terminals, NotAnsweringXterm, ::testing::ValuesIn(silentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The Linux console's sequences for the menu's colours from entry `first`.
-std::string linuxMenuPalette(int first) {
-    std::string out;
+// The Linux console's sequence for the menu's colour of entry n.
+std::string linuxMenuEntry(int n) {
     char entry[16];
-    for (int n = first; n < 16; n++) {
-        std::snprintf(entry, sizeof entry, "\x1b]P%x%02x%02x%02x", n, widen(menuColours[n][0]),
-                      widen(menuColours[n][1]), widen(menuColours[n][2]));
-        out += entry;
+    std::snprintf(entry, sizeof entry, "\x1b]P%x%02x%02x%02x", n, widen(menuColours[n][0]), widen(menuColours[n][1]),
+                  widen(menuColours[n][2]));
+    return entry;
+}
+
+// The palette sequences in [from, to) that are not the menu's, byte for byte.
+std::string notLinuxMenuEntries(const std::string& out, size_t from, size_t to) {
+    std::string wrong;
+    for (size_t at = out.find("\x1b]P", from); at < to; at = out.find("\x1b]P", at + 1)) {
+        int n = std::stoi(out.substr(at + 3, 1), nullptr, 16);
+        if (out.compare(at, 10, linuxMenuEntry(n)) != 0) wrong += out.substr(at + 1, 9) + " ";
     }
-    return out;
+    return wrong;
 }
 
 // Its palette reset, then what leaves console mode there.
@@ -392,14 +427,16 @@ class LinuxConsole : public ::testing::TestWithParam<WayOut> {};
 TEST_P(LinuxConsole, ByteForByte) {
     PtyProgram kelv({{"TERM", "linux"}, {"COMSPEC", "/bin/true"}});
     ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
-    // After the fade the menu's colours, every entry that is not black
-    // already; the cells in bold for bright, as the console takes them.
-    EXPECT_NE(kelv.output.find(linuxMenuPalette(1)), std::string::npos) << kelv.output;
+    // After the fade the menu's colours, the navy among them; the cells in
+    // bold for bright, as the console takes them.
+    size_t menu = kelv.output.find(linuxMenuEntry(1));
+    ASSERT_NE(menu, std::string::npos) << kelv.output;
     EXPECT_EQ(kelv.output.find("\x1b]4"), std::string::npos) << "a query the console would show";
     EXPECT_EQ(kelv.output.find("\x1b[c"), std::string::npos);
     EXPECT_EQ(brightColours(piecesOf(kelv.output)), "") << "90-97 are bold for good on the console";
 
     size_t beforeGame = kelv.output.size();
+    EXPECT_EQ(notLinuxMenuEntries(kelv.output, menu, beforeGame), "");
     ASSERT_TRUE(kelv.type("\x1b[[A"));  // F1
     ASSERT_TRUE(kelv.readUntil("any other key to return", beforeGame)) << kelv.output;
     size_t left = kelv.output.find("\x1b[?1006l", beforeGame);
@@ -410,11 +447,15 @@ TEST_P(LinuxConsole, ByteForByte) {
     size_t afterGame = kelv.output.size();
     ASSERT_TRUE(kelv.type(" "));
     ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2", afterGame));
-    // Console mode again, whole: the screen cleared and all 16 entries.
-    EXPECT_NE(kelv.output.find("\x1b[2J" + linuxMenuPalette(0), afterGame), std::string::npos)
-        << kelv.output.substr(afterGame);
+    // Console mode again, whole: the screen cleared, then the entries its
+    // cells show.
+    size_t cleared = kelv.output.find("\x1b[2J", afterGame);
+    ASSERT_NE(cleared, std::string::npos);
+    EXPECT_EQ(kelv.output.compare(cleared + 4, 3, "\x1b]P"), 0) << kelv.output.substr(cleared);
+    EXPECT_NE(kelv.output.find(linuxMenuEntry(1), cleared), std::string::npos);
 
     size_t exitScreen = kelv.output.size();
+    EXPECT_EQ(notLinuxMenuEntries(kelv.output, afterGame, exitScreen), "");
     ASSERT_TRUE(endedAs(quit(kelv, GetParam()), GetParam()));
     size_t back = kelv.output.find("\x1b]R", exitScreen);
     ASSERT_NE(back, std::string::npos) << "nothing given back";

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint16_t allEntries = 0xFFFF;
+
 // The PC's power-on colours of the 16 text colours, as 8-bit RGB.
 void powerOnColours(Rgb colours[16]) {
     for (int c = 0; c < 16; c++) {
@@ -38,25 +40,44 @@ TEST_P(PaletteRender, SetsOnlyTheEntriesThatChanged) {
     Rgb colours[16];
     powerOnColours(colours);
     std::string out;
-    renderPalette(palette, colours, out);
+    renderPalette(palette, colours, allEntries, out);
     EXPECT_EQ(out.substr(0, std::string(c.firstEntries).size()), c.firstEntries);
     const char* lastEntry = c.style == PaletteStyle::xterm ? "15;rgb:ff/ff/ff\x1b\\" : "\x1b]Pfffffff";
     EXPECT_EQ(out.substr(out.size() - std::string(lastEntry).size()), lastEntry);
 
     out.clear();
-    renderPalette(palette, colours, out);
+    renderPalette(palette, colours, allEntries, out);
     EXPECT_EQ(out, "") << "nothing changed";
 
     colours[1] = {0, 0, 0x51};
-    renderPalette(palette, colours, out);
+    renderPalette(palette, colours, allEntries, out);
     EXPECT_EQ(out, c.menuBlue);
 
     // Not known any more (the terminal was given back): all 16 again.
     out.clear();
     paletteForget(palette);
-    renderPalette(palette, colours, out);
+    renderPalette(palette, colours, allEntries, out);
     EXPECT_EQ(out.substr(0, 4), std::string(c.firstEntries).substr(0, 4));
     EXPECT_NE(out.find(c.style == PaletteStyle::xterm ? "15;rgb:ff/ff/ff" : "Pfffffff"), std::string::npos);
+}
+
+// An entry no cell shows is left as it is until a cell shows it.
+TEST(PaletteRenderUsed, EntriesNoCellShowsWait) {
+    TerminalPalette palette;
+    paletteStart(palette, PaletteStyle::xterm);
+    Rgb colours[16];
+    powerOnColours(colours);
+    std::string out;
+    renderPalette(palette, colours, 1u << 7, out);
+    EXPECT_EQ(out, "\x1b]4;7;rgb:aa/aa/aa\x1b\\");
+    colours[7] = {0xa6, 0xa6, 0xa6};
+    colours[1] = {0, 0, 0x51};
+    out.clear();
+    renderPalette(palette, colours, 1u << 7, out);
+    EXPECT_EQ(out, "\x1b]4;7;rgb:a6/a6/a6\x1b\\");
+    out.clear();
+    renderPalette(palette, colours, (1u << 7) | (1u << 1), out);
+    EXPECT_EQ(out, "\x1b]4;1;rgb:00/00/51\x1b\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PaletteRender, ::testing::ValuesIn(renderCases),

@@ -311,6 +311,8 @@ const char* const serialBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 // What the launch batch file's response file puts on the serial port, or
 // the IPX network IPXSETUP gets; kelv.drf itself is never changed.
 TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
+    // The waiting side checks its port and looks for a router.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     struct Case {
         const char* name;
         const char* batch;

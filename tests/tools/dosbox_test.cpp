@@ -8,6 +8,7 @@
 
 #include "platform/dosfiles.h"
 #include "tests/support/hostfiles.h"
+#include "tests/support/netns.h"
 #include "tests/support/hostprograms.h"
 
 namespace {
@@ -61,6 +62,8 @@ const char* const twoPlayerBatchFile = "@echo off\r\nSERSETUP.EXE @kelv.drf < NU
 TEST(Dosbox, RunsTheGameAndBatchFiles) {
     if (const auto missing = missingForDosbox())
         GTEST_SKIP() << *missing;
+    // The two-player launch waits for the call on a null-modem cable.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     DosboxFixture dosbox;
     writeFile(dosbox.game / "X.BAT", batchFile);
     writeFile(dosbox.game / "~kelv~.bat", twoPlayerBatchFile);
@@ -72,11 +75,13 @@ TEST(Dosbox, RunsTheGameAndBatchFiles) {
         const char* name;
         const char* line;
         const char* logged;
+        const char* said;
     };
     const Step steps[] = {
-        {"the game alone", "DOOM2.EXE", "C:\\DOOM2.EXE|\r\n"},
-        {"a batch file", "X.BAT", "C:\\DOOM2.EXE| @kelv.drf\r\n"},
-        {"the launch batch file of a two-player game", "~kelv~.bat", "C:\\SERSETUP.EXE| @kelv.drf\r\n"},
+        {"the game alone", "DOOM2.EXE", "C:\\DOOM2.EXE|\r\n", ""},
+        {"a batch file", "X.BAT", "C:\\DOOM2.EXE| @kelv.drf\r\n", ""},
+        {"the launch batch file of a two-player game", "~kelv~.bat", "C:\\SERSETUP.EXE| @kelv.drf\r\n",
+         "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n"},
     };
     std::string expected;
     for (const Step& step : steps) {
@@ -87,7 +92,7 @@ TEST(Dosbox, RunsTheGameAndBatchFiles) {
         expected += step.logged;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, step.said);
         EXPECT_EQ(dosbox.log(), expected);
         EXPECT_TRUE(std::filesystem::is_empty(dosbox.tmp));
     }

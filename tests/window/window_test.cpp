@@ -548,6 +548,21 @@ TEST_F(RealWindow, DemoPromptAnsweredInTheWindow) {
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
 }
 
+// Closed while the demo waits for ENTER, the window still takes the key
+// that ends it, and the program ends after it.
+TEST_F(RealWindow, ClosedAtTheDemoPromptItsKeyStillEndsIt) {
+    program->gameFolder();
+    startWindow({"COMSPEC=" + std::string(KELV_BUILD_DIR) + "/demo-interpreter"});
+    ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("Press ENTER to return to the menu..."));
+    program->closeWindow();
+    ASSERT_TRUE(waitForTextAnywhere("Morvane II ends when the game does."));
+    program->keys("Return");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
 // The command interpreter's own lines show in the window: a native engine
 // that is not there is named.
 TEST_F(RealWindow, EngineThatCannotStartIsNamedInTheWindow) {

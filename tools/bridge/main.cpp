@@ -11,7 +11,8 @@
 // driver IPXSETUP gets DOSBox's IPX network instead.
 //
 // Settings (environment): KELV_ENGINE, KELV_DOSBOX, KELV_DOSBOX_CONF,
-// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_BRIDGE_VERBOSE (see the README);
+// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_ROUTER, KELV_BRIDGE_VERBOSE (see
+// the README);
 // SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
 #include "tools/toolkit/exitcodes.h"
+#include "tools/router/waitingside.h"
 #include "tools/toolkit/reporter.h"
 
 namespace {
@@ -49,6 +51,7 @@ struct Plan {
     DosboxProgram dosbox;
     std::string here;  // the game folder, the current directory
     NetworkSettings network;
+    RouterSetting router;
     std::string extraConf;  // KELV_DOSBOX_CONF's text
     std::string userConf;   // the user's own configuration's text, "" for none
     bool hasUserConf = false;
@@ -64,6 +67,8 @@ struct Prepared {
     LaunchSetup setup;
     Relay relay;
     std::vector<std::string> confs;
+    // The waiting side's port on the router, held while DOSBox runs.
+    RouterLease routerLease;
     ~Prepared() {
         stopRelay(relay);
         removeTempFolder(work);
@@ -106,6 +111,8 @@ int planLaunch(const std::string& line, Plan& plan) {
     plan.network =
         readNetworkSettings(std::getenv("KELV_PORT"), std::getenv("KELV_LINK"), std::getenv("KELV_LINK_WAIT"));
     if (!plan.network.valid) return fail(plan.network.error, exitProblem);
+    plan.router = readRouterSetting(std::getenv("KELV_ROUTER"));
+    if (!plan.router.valid) return fail(plan.router.problem, exitProblem);
 
     const char* extraConfPath = std::getenv("KELV_DOSBOX_CONF");
     if (extraConfPath != nullptr && *extraConfPath != '\0')
@@ -148,6 +155,16 @@ bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
     return written;
 }
 
+// The side that waits for the call: its port must be free, and its router
+// is asked to open it. DOSBox's modem and null modem take the call over
+// TCP, its IPX server over UDP.
+int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
+    const unsigned port = plan.network.port;
+    if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
+    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask), exitOk);
+    return exitOk;
+}
+
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -158,13 +175,13 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
             break;
         case Link::ipxServer:
             setup.ipxCommand = "ipxnet startserver " + port;
-            break;
+            return openWaitingPort(plan, prepared, Transport::udp);
         case Link::ipxClient:
             setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
             break;
         case Link::modemAnswer:
             setup.serialLine = serial + "modem listenport:" + port;
-            break;
+            return openWaitingPort(plan, prepared, Transport::tcp);
         case Link::modemDial:
             // The dialling side listens nowhere, so two players can share one
             // machine (DOSBox's modem would listen on port 23).
@@ -173,7 +190,7 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
             break;
         case Link::cableListen:
             setup.serialLine = serial + "nullmodem port:" + port;
-            break;
+            return openWaitingPort(plan, prepared, Transport::tcp);
         case Link::cableLink: {
             const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
             const int remote = connectWithin(network.linkHost, network.linkPort, network.waitSeconds, [&] {

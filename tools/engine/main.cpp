@@ -29,10 +29,15 @@
 #include "tools/engine/gamecommand.h"
 #include "tools/engine/parameters.h"
 #include "tools/engine/savefolder.h"
+#include "tools/engine/serverprobe.h"
+#include "tools/router/waitingside.h"
 #include "tools/toolkit/exitcodes.h"
 #include "tools/toolkit/reporter.h"
 
 namespace {
+
+// How long a dial waits for the other side's server to answer.
+constexpr int dialSeconds = 10;
 
 // KELV_PORT, the port a two-player game waits on and is called on.
 bool chosenPort(std::string& port) {
@@ -73,7 +78,13 @@ int main(int argc, char** argv) {
     if (iwad.empty())
         return fail("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", exitProblem);
 
+    const RouterSetting router = readRouterSetting(std::getenv("KELV_ROUTER"));
+    if (!router.valid) return fail(router.problem, exitProblem);
+
     std::vector<std::string> arguments, folderWords;
+    bool serves = false;
+    std::size_t connectAt = 0;
+    std::string dialled;
     if (!command.responseFile.empty()) {
         const std::optional<std::string> text = readFolderFile(folder, command.responseFile);
         if (!text) return fail("there is no " + command.responseFile + " in this folder", exitProblem);
@@ -84,6 +95,9 @@ int main(int argc, char** argv) {
             return fail("KELV_PORT=" + port + " is not a port number (1 to 65535)", exitProblem);
         arguments = parameters.arguments;
         folderWords = parameters.folderWords;
+        serves = parameters.serves;
+        connectAt = parameters.connectAt;
+        dialled = parameters.dialled;
     } else if (command.kind == LaunchKind::driver) {
         return fail("the two-player driver was given no response file", exitProblem);
     }
@@ -92,6 +106,22 @@ int main(int argc, char** argv) {
     folderWords.insert(folderWords.end(), command.arguments.begin(), command.arguments.end());
     if (std::string problem = folderWordsProblem(folderWords); !problem.empty()) return fail(problem, exitProblem);
     arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
+
+    // The waiting side's port on the router, held while the engine runs.
+    RouterLease routerLease;
+    if (serves) {
+        const auto portNumber = static_cast<unsigned>(std::stoul(port));
+        if (!portIsFree(Transport::udp, portNumber))
+            return tellPlayer(portInUseLine(Transport::udp, portNumber), exitProblem);
+        tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask), exitOk);
+    }
+    if (!dialled.empty()) {
+        tellPlayer("Calling " + dialled + "...", exitOk);
+        const ServerProbe probe = probeServer(dialled, dialSeconds);
+        if (probe.answer != ProbeAnswer::answered)
+            return tellPlayer(probeFailureLine(probe, dialled, dialSeconds), exitProblem);
+        arguments[connectAt] = probe.address;
+    }
 
     // A run of this folder that was killed left its saves behind.
     for (const std::string& line : recoverLeftSaveFolders(folder)) report(line);

@@ -116,7 +116,7 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
             case Use::drop:
                 break;
             case Use::serve:
-                answering = result.usesPort = true;
+                answering = result.usesPort = result.serves = true;
                 for (const char* word : {"-privateserver", "-nodes", "2", "-port"}) out.push_back(word);
                 out.push_back(port);
                 break;
@@ -135,7 +135,9 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
                 // A number without a port is called on the same port as
                 // the other side waits on.
                 out.push_back("-connect");
-                out.push_back(number.find(':') == std::string::npos ? number + ":" + port : number);
+                result.connectAt = out.size();
+                result.dialled = number.find(':') == std::string::npos ? number + ":" + port : number;
+                out.push_back(result.dialled);
                 break;
             }
         }

@@ -19,6 +19,11 @@ struct EngineParameters {
     std::vector<std::string> folderWords;  // the words after them
     std::string problem;     // why no game can start, "" when it can
     bool usesPort = false;   // the game waits or dials on the port
+    bool serves = false;     // the game waits for the call (a private server)
+    // The dialled side: where in the arguments the engine is told the
+    // server's host:port, which the caller may respell.
+    std::size_t connectAt = 0;
+    std::string dialled;
 };
 
 EngineParameters engineParameters(const std::string& responseText, LaunchKind kind, const std::string& port,

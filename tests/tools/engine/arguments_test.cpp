@@ -1,9 +1,13 @@
 // What the engine is given for each launch: the program's parameters in
 // the engine's spelling, the user's own as they stand.
-// KELV_PORT only reaches the stand-in engine's arguments: no socket is
-// opened, so no network namespace is needed.
+// Each runs in a network namespace of its own: the side that waits checks
+// its port and looks for a router, the side that dials first asks the
+// other side's server (a stand-in here) whether it is there.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "tests/support/netns.h"
 #include "tests/tools/engine/engine_fixture.h"
 
 namespace {
@@ -17,6 +21,8 @@ struct ArgumentCase {
     Words files;           // more files of the game folder
     EnvChanges env;
     Words expected;        // after IWAD, game version and save folder
+    const char* said = "";      // what kelv-engine tells the player
+    unsigned answersOn = 0;     // a server that answers the dial on this port
 };
 
 const ArgumentCase argumentCases[] = {
@@ -39,16 +45,21 @@ const ArgumentCase argumentCases[] = {
      "-WARP 1\r\n-SKILL 3\r\n-ALTDEATH\r\n-DEATHMATCH\r\n-TIMER 5\r\n-COM2\r\n-ANSWER\r\n-PLAYER2\r\n-NOJOY\r\n",
      {}, {},
      {"-WARP", "1", "-SKILL", "3", "-ALTDEATH", "-DEATHMATCH", "-TIMER", "5", "-privateserver", "-nodes", "2",
-      "-port", "2342"}},
+      "-port", "2342"},
+     "Waiting for a call on port 2342 (UDP). ESC or Ctrl-C gives up.\n"},
     // A one-player game has no use for the port.
     {"OnePlayerWithoutAPort", "doom2.exe", "-WARP 1\r\n-SKILL 1\r\n", {}, {{"KELV_PORT", "none"}},
      {"-WARP", "1", "-SKILL", "1"}},
     {"WaitForCallOnKelvPort", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n-ANSWER\r\n", {},
-     {{"KELV_PORT", "2400"}}, {"-WARP", "1", "-SKILL", "3", "-privateserver", "-nodes", "2", "-port", "2400"}},
+     {{"KELV_PORT", "2400"}}, {"-WARP", "1", "-SKILL", "3", "-privateserver", "-nodes", "2", "-port", "2400"},
+     "Waiting for a call on port 2400 (UDP). ESC or Ctrl-C gives up.\n"},
     {"DialHostOnKelvPort", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-DEATHMATCH\r\n-COM1\r\n-DIAL 127.0.0.1\r\n",
-     {}, {{"KELV_PORT", "2400"}}, {"-WARP", "1", "-SKILL", "3", "-DEATHMATCH", "-connect", "127.0.0.1:2400"}},
-    {"DialHostAndPortAsGiven", "IPXSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM4\r\n-DIAL game.example:666 \r\n", {},
-     {}, {"-WARP", "1", "-SKILL", "3", "-connect", "game.example:666"}},
+     {}, {{"KELV_PORT", "2400"}}, {"-WARP", "1", "-SKILL", "3", "-DEATHMATCH", "-connect", "127.0.0.1:2400"},
+     "Calling 127.0.0.1:2400...\n", 2400},
+    // The engine is given the address the name stands for, and resolves
+    // nothing itself.
+    {"DialHostAndPortAsGiven", "IPXSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM4\r\n-DIAL localhost:2666 \r\n", {},
+     {}, {"-WARP", "1", "-SKILL", "3", "-connect", "127.0.0.1:2666"}, "Calling localhost:2666...\n", 2666},
     // Everything after the program's lines is the user's kelv.prm: the
     // -FILE line cannot be the program's after -NOSFX, so it is not
     // respelt; a quoted name is one word.
@@ -72,6 +83,9 @@ class EngineArguments : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(EngineArguments, AreTheProgramsInTheEnginesSpelling) {
     const ArgumentCase& c = GetParam();
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    std::optional<QueryAnswerer> server;
+    if (c.answersOn != 0) server.emplace(c.answersOn);
     EngineFixture fixture;
     for (const std::string& file : c.files) fixture.put(file, "PWAD");
     fixture.launch(c.command, c.response);
@@ -79,7 +93,7 @@ TEST_P(EngineArguments, AreTheProgramsInTheEnginesSpelling) {
     ToolRun run = fixture.run("~kelv~.bat", c.env);
 
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.said);
     EXPECT_EQ(fixture.gameArguments(), c.expected);
     // The engine runs in the game folder, its input from NUL as the batch
     // file says, and its output reaches the terminal.

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 std::filesystem::path kelvEngine() { return buildDir() / "kelv-engine"; }
 
 EngineFixture::EngineFixture() {
@@ -56,4 +62,42 @@ std::vector<std::string> EngineFixture::gameArguments(const std::string& iwad) c
     EXPECT_EQ(std::filesystem::path(all[5]).parent_path(), tmp);
     EXPECT_FALSE(std::filesystem::exists(all[5]));
     return std::vector<std::string>(all.begin() + 6, all.end());
+}
+
+QueryAnswerer::QueryAnswerer(unsigned port) {
+    socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        pipe(stop_) != 0) {
+        ADD_FAILURE() << "no stand-in server on UDP port " << port;
+        return;
+    }
+    worker_ = std::thread([this] {
+        for (;;) {
+            pollfd waits[2] = {{socket_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0 || waits[1].revents != 0) return;
+            unsigned char packet[512];
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            const ssize_t got = recvfrom(socket_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &size);
+            // A status query (type 13) gets its answer (type 14).
+            if (got == 2 && packet[0] == 0 && packet[1] == 13) {
+                const unsigned char answer[4] = {0, 14, 'S', 0};
+                sendto(socket_, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), size);
+            }
+        }
+    });
+}
+
+QueryAnswerer::~QueryAnswerer() {
+    if (worker_.joinable()) {
+        const char stop = 1;
+        if (write(stop_[1], &stop, 1) == 1) worker_.join();
+        else worker_.detach();
+    }
+    for (int fd : {socket_, stop_[0], stop_[1]})
+        if (fd >= 0) close(fd);
 }

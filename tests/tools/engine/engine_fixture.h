@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/hostfiles.h"
@@ -37,3 +38,18 @@ struct EngineFixture {
 };
 
 std::filesystem::path kelvEngine();
+
+// The other side's native server as far as a dial first sees it: it
+// answers the engines' status query on 127.0.0.1:port, until it goes.
+class QueryAnswerer {
+public:
+    explicit QueryAnswerer(unsigned port);
+    ~QueryAnswerer();
+    QueryAnswerer(const QueryAnswerer&) = delete;
+    QueryAnswerer& operator=(const QueryAnswerer&) = delete;
+
+private:
+    int socket_ = -1;
+    int stop_[2] = {-1, -1};
+    std::thread worker_;
+};

@@ -1,0 +1,133 @@
+#include "tools/engine/serverprobe.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The engines' packets start with their type, 16 bits, high byte first: a
+// status query and its answer.
+constexpr unsigned char queryPacket = 13;
+constexpr unsigned char queryAnswer = 14;
+constexpr int resendMilliseconds = 500;
+
+struct HostPort {
+    std::string host;
+    std::string port;
+};
+
+bool splitHostPort(const std::string& text, HostPort& split) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    split.host = text.substr(0, colon);
+    split.port = text.substr(colon + 1);
+    return split.port.find_first_not_of("0123456789") == std::string::npos && split.port.size() <= 5 &&
+           std::stoul(split.port) >= 1 && std::stoul(split.port) <= 65535;
+}
+
+}  // namespace
+
+ServerProbe probeServer(const std::string& hostPort, int seconds) {
+    ServerProbe probe;
+    HostPort split;
+    if (!splitHostPort(hostPort, split)) {
+        probe.answer = ProbeAnswer::notHostPort;
+        return probe;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(split.host.c_str(), split.port.c_str(), &hints, &found) != 0) {
+        probe.answer = ProbeAnswer::noSuchName;
+        return probe;
+    }
+    // The engines speak IPv4 only.
+    sockaddr_in server{};
+    bool ipv4 = false;
+    for (addrinfo* at = found; at != nullptr && !ipv4; at = at->ai_next)
+        if (at->ai_family == AF_INET) {
+            std::memcpy(&server, at->ai_addr, sizeof server);
+            ipv4 = true;
+        }
+    freeaddrinfo(found);
+    if (!ipv4) {
+        probe.answer = ProbeAnswer::onlyIpv6;
+        return probe;
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        if (fd >= 0) close(fd);
+        return probe;
+    }
+    const unsigned char query[2] = {0, queryPacket};
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+    bool answered = false;
+    while (!answered && Clock::now() < deadline) {
+        send(fd, query, sizeof query, MSG_NOSIGNAL);
+        const Clock::time_point resend = std::min(deadline, Clock::now() + std::chrono::milliseconds(resendMilliseconds));
+        // Waits for the answer until the next resend; a refusal (nobody on
+        // the port yet) only means asking again later.
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(resend - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd waiting{fd, POLLIN, 0};
+            if (poll(&waiting, 1, static_cast<int>(left)) != 1) continue;
+            unsigned char reply[2048];
+            const ssize_t got = recv(fd, reply, sizeof reply, 0);
+            if (got >= 2 && reply[0] == 0 && reply[1] == queryAnswer) {
+                answered = true;
+                break;
+            }
+            if (got < 0) {
+                // The refusal is reported once; the pause to the resend
+                // still follows.
+                timespec pause{0, 0};
+                const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(resend - Clock::now()).count();
+                if (rest > 0) {
+                    pause.tv_sec = static_cast<time_t>(rest / 1000000000);
+                    pause.tv_nsec = static_cast<long>(rest % 1000000000);
+                    nanosleep(&pause, nullptr);
+                }
+                break;
+            }
+        }
+    }
+    close(fd);
+    if (!answered) return probe;
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &server.sin_addr, text, sizeof text);
+    probe.answer = ProbeAnswer::answered;
+    probe.address = std::string(text) + ":" + split.port;
+    return probe;
+}
+
+std::string probeFailureLine(const ServerProbe& probe, const std::string& hostPort, int seconds) {
+    HostPort split;
+    splitHostPort(hostPort, split);
+    switch (probe.answer) {
+        case ProbeAnswer::answered:
+            return "";
+        case ProbeAnswer::notHostPort:
+            return "the number " + hostPort + " is not a host and a port (1-65535); the game was not started";
+        case ProbeAnswer::noSuchName:
+            return "The number " + split.host + " does not resolve to an address: check it in the phone list (F5); "
+                   "the game was not started";
+        case ProbeAnswer::onlyIpv6:
+            return "The number " + split.host + " has only an IPv6 address, which the native engine cannot reach; "
+                   "let your friend dial you instead. The game was not started";
+        case ProbeAnswer::noAnswer:
+            break;
+    }
+    return "Nobody answers at " + split.host + " (port " + split.port + ") after " + std::to_string(seconds) +
+           " s: check the number, and that your friend is waiting for the call; the game was not started";
+}

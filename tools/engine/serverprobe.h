@@ -1,0 +1,21 @@
+// Before a native engine dials, this side makes sure somebody answers at
+// the number: the engine itself, given no answer within two seconds, asks
+// its public master server to open the way, and no dial of ours may reach
+// any host but the one the number names. The engine is then handed the
+// server's numeric address, so it resolves no name itself.
+#pragma once
+#include <string>
+
+enum class ProbeAnswer { answered, noSuchName, onlyIpv6, noAnswer, notHostPort };
+
+struct ServerProbe {
+    ProbeAnswer answer = ProbeAnswer::noAnswer;
+    std::string address;  // the server as IPv4 address:port, when it answered
+};
+
+// Asks the engine's server at host:port for its status, again and again,
+// for up to the seconds given.
+ServerProbe probeServer(const std::string& hostPort, int seconds);
+
+// The line for a probe that found nobody.
+std::string probeFailureLine(const ServerProbe& probe, const std::string& hostPort, int seconds);

@@ -1,0 +1,60 @@
+#include "tools/router/waitingside.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tools/router/routerlines.h"
+
+RouterSetting readRouterSetting(const char* value) {
+    RouterSetting setting;
+    const std::string text = value != nullptr ? value : "";
+    if (text.empty() || text == "yes") return setting;
+    if (text == "no") {
+        setting.ask = false;
+        return setting;
+    }
+    setting.valid = false;
+    setting.problem = "KELV_ROUTER=" + text + " is neither yes nor no (whether to ask the router to open the port)";
+    return setting;
+}
+
+bool portIsFree(Transport transport, unsigned port) {
+    const int fd = socket(AF_INET, (transport == Transport::tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    // A connection of an earlier game still closing does not hold the port.
+    const int on = 1;
+    if (transport == Transport::tcp) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return free;
+}
+
+std::string portInUseLine(Transport transport, unsigned port) {
+    return "Port " + std::to_string(port) + " (" + transportName(transport) +
+           ") is in use by another program: close it, or choose another port (KELV_PORT); the game was not started";
+}
+
+int tellPlayer(const std::string& lines, int status) {
+    if (lines.empty()) return status;
+    std::fprintf(stderr, "%s%s", lines.c_str(), lines.back() == '\n' ? "" : "\n");
+    std::fflush(stderr);
+    return status;
+}
+
+std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter) {
+    PortMapping mapping;
+    mapping.transport = transport;
+    mapping.port = port;
+    if (askRouter) {
+        mapping = openRouterPort(transport, port, routerLeaseSeconds);
+        lease.hold(mapping);
+    }
+    return waitingLines(mapping, askRouter);
+}
