@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and a demo game folder (build/demo), then runs the
+# Builds the program, everything installed with it (so that cpack can
+# package the build) and a demo game folder (build/demo), then runs the
 # program there. The demo's command interpreter stands in for DOS: a launch
 # shows what would run (the batch file, the response file) and comes back.
 # Missing tools are installed first (tools/install-deps.sh).
@@ -18,7 +19,7 @@ sh tools/install-deps.sh || exit 1
 generator=()
 [ -f build/CMakeCache.txt ] || generator=(-G Ninja)
 cmake -S . -B build ${generator[@]+"${generator[@]}"} >/dev/null || exit 1
-cmake --build build --target kelv demo || exit 1
+cmake --build build --target installed demo || exit 1
 
 cd build/demo || exit 1
 COMSPEC="$root/build/demo-interpreter" exec "$root/build/kelv"

@@ -244,6 +244,18 @@ packageSteps() {
         rm -rf "$work"
     fi
 
+    local desktop
+    desktop=$(dpkg -L morvane2 | grep '/bin/kelv-desktop$' | head -n 1)
+    if [ -x build/tests/test_packaging ] && [ -n "$desktop" ]; then
+        echo "=== package: $desktop under Xvfb, a fresh HOME, F1"
+        if MORVANE2_TEST_PREFIX=$(dirname "$(dirname "$desktop")") build/tests/test_packaging \
+            --gtest_filter='DesktopWindow.*'; then
+            passed=$((passed + 1))
+        else
+            failedStep "package: the installed kelv-desktop did not open its own game folder and play"
+        fi
+    fi
+
     echo "=== package: man kelv"
     local page
     page=$(MANPAGER=cat MANWIDTH=80 man kelv 2>&1)

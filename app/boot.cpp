@@ -1,10 +1,13 @@
 #include "app/boot.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/startup.h"
 #include "platform/dosfiles.h"
 #include "platform/environment.h"
+#include "platform/host/gameengine.h"
 #include "platform/process.h"
 
 void powerOn(Backend& machine, const std::string& directory, bool hostEnvironment) {
@@ -36,10 +39,20 @@ int runProgram(const std::vector<std::string>& arguments) {
     return -1;
 }
 
+BootRun hostBootRun(int argc, char** argv, const std::string& settingsProblem) {
+    char directory[4096];
+    BootRun run{getcwd(directory, sizeof directory) ? directory : ".", true, {argv + 1, argv + argc}};
+    run.settingsProblem = settingsProblem;
+    if (settingsProblem.empty()) run.standIns = engineStandIns(run.directory);
+    return run;
+}
+
 int bootProgram(Backend& machine, const BootRun& run) {
     struct OutOfUse {
         ~OutOfUse() { backend = nullptr; }
     } outOfUse;
     powerOn(machine, run.directory, run.hostEnvironment);
+    setGameStandIns(run.standIns);
+    settingsProblem = run.settingsProblem;
     return runProgram(run.arguments);
 }

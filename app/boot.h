@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/standins.h"
 
 // Powers on a fresh virtual PC with this backend in use: every part of the
 // model and every program-wide value in their power-on state, the
@@ -21,7 +22,17 @@ struct BootRun {
     std::string directory;
     bool hostEnvironment;
     std::vector<std::string> arguments;
+    // What the host's settings decided: the engine's stand-ins, and what is
+    // wrong with the settings ("" when nothing).
+    GameStandIns standIns = {};
+    std::string settingsProblem = {};
 };
+
+// The real program's run, in the current directory with the host's
+// environment (the settings file's already joined to it) and these
+// arguments: what is wrong with the settings, else what the engine that
+// runs this folder's games stands in for.
+BootRun hostBootRun(int argc, char** argv, const std::string& settingsProblem);
 
 // The whole run: powerOn, then runProgram. The backend is out of use
 // afterwards, also when something thrown ends the run early (a script that

@@ -1,6 +1,6 @@
 // The real program: the system on the terminal backend, or in a window of
 // its own (KELV_DISPLAY), in the current directory, with the host's
-// environment. The window is a program of its own (kelv-window, among the
+// environment over the user's settings file. The window is a program of its own (kelv-window, among the
 // tools), which this one becomes when the window is chosen: the terminal
 // program does not load SDL and its libraries.
 #include <unistd.h>
@@ -12,11 +12,15 @@
 #include <string>
 
 #include "app/boot.h"
+#include "platform/host/config.h"
 #include "platform/host/displaychoice.h"
 #include "platform/host/programdir.h"
 #include "platform/terminal/terminalbackend.h"
 
 int main(int argc, char** argv) {
+    // Before anything reads a setting: the file's settings join the
+    // environment, which the window program is handed too.
+    const std::string settingsProblem = loadSettings();
     DisplayChoice choice = chooseDisplay(std::getenv("KELV_DISPLAY"), haveTerminal(), std::getenv("DISPLAY"),
                                          std::getenv("WAYLAND_DISPLAY"));
     if (!choice.error.empty()) {
@@ -30,7 +34,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelv: cannot open a window: %s: %s\n", window.c_str(), std::strerror(errno));
         return 1;
     }
-    char directory[4096];
-    std::string here = getcwd(directory, sizeof directory) ? directory : ".";
-    return bootProgram(terminalBackend(), {here, true, {argv + 1, argv + argc}});
+    return bootProgram(terminalBackend(), hostBootRun(argc, argv, settingsProblem));
 }

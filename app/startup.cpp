@@ -18,6 +18,8 @@
 #include "ui/screenrect.h"
 #include "ui/speaker.h"
 
+std::string settingsProblem;
+
 static const char* const usageText[] = {
     "\nUsage:\n",
     "KELV [-sername]\n\n",
@@ -42,6 +44,7 @@ static const ExitLine exitScreen[] = {
 
 void resetProgramState() {
     resetRecords();
+    settingsProblem.clear();
     std::memset(savedPalette, 0, sizeof savedPalette);
     // Every dialog opens over the main menu.
     dialogBackdrop = drawMainMenu;
@@ -77,6 +80,10 @@ static void showExitScreen() {
 
 void kelvMain(int argc, char** argv) {
     consoleSetDirectVideo(true);
+    if (!settingsProblem.empty()) {
+        stdoutPrintf("kelv: %s\n", settingsProblem.c_str());
+        exitProgram(1);
+    }
     readCommandLine(argc, argv);
     readPalette(savedPalette);
     savedCursorRow = static_cast<int16_t>(consoleCursorRow());

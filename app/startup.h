@@ -1,5 +1,10 @@
 // The program's entry, its main flow and its exit handler.
 #pragma once
+#include <string>
+
+// What is wrong with the program's settings, found before the run: the
+// start-up says so and ends. "" when they stand.
+extern std::string settingsProblem;
 
 // The whole program: start-up, main loop, normal end. It leaves through
 // exitProgram (platform/process.h).

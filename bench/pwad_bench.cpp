@@ -1,6 +1,5 @@
-// Tagging a large PWAD: a 2 GB sparse file whose header claims 2^31-1
-// lumps, so the reader walks the whole file as its directory until the file
-// ends. The time of the tag (tagPwadLevels, as SPACE in the WAD dialog
+// Tagging a large PWAD: a 2 GB sparse file that is all directory after its
+// header, so the reader walks the whole file. The time of the tag (tagPwadLevels, as SPACE in the WAD dialog
 // calls it) is set against the time of reading the same bytes in blocks
 // with read(2) alone; the tag may take well under a second more. For scale,
 // the cost of forming "MAP%02d" 32 times per entry is measured on a part of
@@ -43,7 +42,7 @@ bool writeSparseWad(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     uint8_t header[12] = {'P', 'W', 'A', 'D'};
-    putLittleEndian32(header + 4, 0x7FFFFFFF);
+    putLittleEndian32(header + 4, static_cast<uint32_t>((fileSize - 12) / 16));
     putLittleEndian32(header + 8, 12);
     uint8_t first[16] = {}, last[16] = {};
     std::memcpy(first + 8, "MAP05", 5);
@@ -127,7 +126,7 @@ int main() {
     int map05 = levelUse[4], map06 = levelUse[5];
     double formatting = formattingPerEntry(1 << 20) * static_cast<double>((fileSize - 12) / 16);
 
-    std::printf("2 GB sparse PWAD, lumpCount 2^31-1 (%lld entries before the file ends)\n",
+    std::printf("2 GB sparse PWAD, all directory (%lld entries)\n",
                 static_cast<long long>((fileSize - 12) / 16));
     std::printf("  reading the directory with read(2):  %6.3f s\n", bestRead);
     std::printf("  tagging it (tagPwadLevels):         %6.3f s\n", bestTag);

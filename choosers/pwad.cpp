@@ -72,9 +72,15 @@ PwadLevels walkPwad(WadReadAt readAt, void* file) {
     PwadLevels levels{};
     uint8_t header[sizeof(WadHeader)];
     if (readAt(file, 0, header, sizeof header) != sizeof header || std::memcmp(header, "PWAD", 4) != 0) return levels;
-    levels.isPwad = true;
-    int64_t left = std::max(littleEndian32(header + 4), 0);
+    // The engine aborts on a file whose directory does not lie wholly
+    // inside it; such a file is no PWAD to tag. Its last byte is read to
+    // see that the file reaches that far.
+    int64_t left = littleEndian32(header + 4);
     int64_t offset = littleEndian32(header + 8);
+    const int64_t end = offset + left * static_cast<int64_t>(entrySize);
+    uint8_t last;
+    if (left < 0 || offset < 0 || (end > 0 && readAt(file, end - 1, &last, 1) != 1)) return levels;
+    levels.isPwad = true;
     while (left > 0) {
         size_t wanted = static_cast<size_t>(std::min<int64_t>(left, blockEntries)) * entrySize;
         size_t got = readAt(file, offset, block, wanted);
@@ -94,11 +100,11 @@ PwadLevels walkPwadBytes(const uint8_t* bytes, size_t size) {
     return walkPwad(readMemory, &memory);
 }
 
-// A file whose header cannot be read whole is no PWAD. In a damaged
-// directory (short, past the end, unreachable offset) the complete entries
-// read before the damage count and reading stops there, so the walk always
-// ends within the file whatever lumpCount says; the same file read again
-// for the untag takes back exactly what its tag counted.
+// A file whose header cannot be read whole, or whose directory does not lie
+// wholly inside it, is no PWAD. Should the file shrink while it is read,
+// the complete entries read before its end count and reading stops there;
+// the same file read again for the untag takes back exactly what its tag
+// counted.
 bool readPwadLevels(const char* fileName, PwadLevels* levels) {
     DosFile* file = dosOpen(fileName, "rb");
     if (!file) return false;

@@ -78,6 +78,9 @@ bool launchGame(int kind) {
     consoleClear();
     stdoutWrite("Saving configuration...\n");
     bool saved = saveSettings();
+    // The game still runs; the line says that its settings will not be
+    // there at the next start.
+    if (!saved) stdoutWrite("Can't write kelv.dat!\n");
     const Settings chosen = settings;
 
     if (kind == launchGameAlone) runCommandLine("doom2.exe");

@@ -8,6 +8,7 @@
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
+#include "platform/standins.h"
 #include "platform/stdout.h"
 
 Backend* backend = nullptr;
@@ -22,4 +23,5 @@ void platformResetState() {
     stdoutResetState();
     processResetState();
     displayResetState();
+    setGameStandIns({});
 }

@@ -1,6 +1,8 @@
 #include "platform/host/replacefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,35 @@ void syncFolder(const std::string& folder) {
     close(fd);
 }
 
+// The process id in a hidden name of a run's own: ".kelv.dat.PID.XXXXXX"
+// or ".kelv-new.PID.N", when the rest of the name is that pattern.
+pid_t runOfName(const std::string& name, const std::string& stem, bool randomTail) {
+    if (name.compare(0, stem.size(), stem) != 0) return 0;
+    const std::size_t dot = name.find('.', stem.size());
+    if (dot == std::string::npos || dot == stem.size()) return 0;
+    for (std::size_t i = stem.size(); i < dot; ++i)
+        if (name[i] < '0' || name[i] > '9') return 0;
+    const std::string tail = name.substr(dot + 1);
+    if (randomTail ? tail.size() != 6 : tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::atol(name.substr(stem.size(), dot - stem.size()).c_str()));
+}
+
+// Where the file system has no files without a name, a run killed while it
+// wrote left its hidden file: the next write of that name takes it away.
+void removeLeftByGoneRuns(const std::string& folder, const std::string& base) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] != '.') continue;
+        pid_t run = runOfName(name, "." + base + ".", true);
+        if (run == 0) run = runOfName(name, ".kelv-new.", false);
+        if (run > 0 && run != getpid() && kill(run, 0) != 0 && errno == ESRCH) unlinkat(dirfd(dir), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -57,13 +88,16 @@ bool replacingOpen(ReplacingFile& file, const std::string& path, std::string& pr
         file.mode = old.st_mode & 07777;
     }
     const std::string folder = folderOf(path);
+    const std::size_t slash = path.rfind('/');
+    removeLeftByGoneRuns(folder, path.substr(slash == std::string::npos ? 0 : slash + 1));
     // A file of no name vanishes by itself if the run is killed before it
     // takes its place.
     file.fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (file.fd < 0) {
-        // A leading dot keeps the name out of every DOS listing.
-        const std::size_t slash = path.rfind('/');
-        file.temporary = folder + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+        // A leading dot keeps the name out of every DOS listing; the run's
+        // own number tells a later run whether it is still being written.
+        const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        file.temporary = folder + "/." + base + "." + std::to_string(getpid()) + ".XXXXXX";
         file.fd = mkostemp(file.temporary.data(), O_CLOEXEC);
         if (file.fd < 0) {
             problem = reason("cannot write in " + folder, errno);

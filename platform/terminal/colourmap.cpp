@@ -57,25 +57,6 @@ int nearest16(Rgb colour) {
     return top < 213 ? lit : lit + 8;
 }
 
-bool parseColourChoice(const char* text, ColourChoice& choice) {
-    struct Value {
-        const char* text;
-        ColourChoice choice;
-    };
-    static constexpr Value values[] = {
-        {"24bit", ColourChoice::trueColour}, {"truecolor", ColourChoice::trueColour},
-        {"256", ColourChoice::palette256},   {"16", ColourChoice::standard16},
-        {"palette", ColourChoice::palette},
-    };
-    if (!text) return false;
-    for (const Value& value : values)
-        if (!std::strcmp(text, value.text)) {
-            choice = value.choice;
-            return true;
-        }
-    return false;
-}
-
 ColourMode colourModeFrom(const char* setting, const char* colorterm, const char* term) {
     ColourChoice choice = ColourChoice::found;
     parseColourChoice(setting, choice);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/display/frame.h"
+#include "platform/settingvalues.h"
 
 // How many colours the terminal takes in its colour sequences. With
 // terminalPalette the cells name the terminal's 16 palette entries, text
@@ -19,13 +20,6 @@ int nearest256(Rgb colour);
 // stands for a colour: first by which components are lit, then by
 // brightness, so a dark blue stays blue rather than turning black.
 int nearest16(Rgb colour);
-
-// What the colours setting asks for; `found` leaves it to the terminal.
-enum class ColourChoice { found, trueColour, palette256, standard16, palette };
-
-// One value of the colours setting: "24bit" (or "truecolor"), "256", "16"
-// or "palette". False, with the choice untouched, for anything else.
-bool parseColourChoice(const char* text, ColourChoice& choice);
 
 // Whether the terminal's palette entries are set to the DAC's colours:
 // never, when the terminal answers the palette query, or always.

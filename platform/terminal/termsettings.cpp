@@ -1,10 +1,8 @@
 // Reading the KELV_ settings of the terminal backend.
 #include "platform/terminal/termsettings.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/environment.h"
+#include "platform/settingvalues.h"
 
 namespace {
 
@@ -15,13 +13,9 @@ constexpr int defaultEscapeDelayMs = 30;
 TerminalSettings terminalSettingsFrom(const char* colours, const char* colorterm, const char* term,
                                       const char* escapeDelay, const char* mouse) {
     TerminalSettings settings{colourModeFrom(colours, colorterm, term), defaultEscapeDelayMs, true};
-    if (escapeDelay && *escapeDelay) {
-        char* end;
-        long ms = std::strtol(escapeDelay, &end, 10);
-        if (*end == 0 && ms >= 0 && ms <= 2000) settings.escapeDelayMs = static_cast<int>(ms);
-    }
-    if (mouse && (!std::strcmp(mouse, "0") || !std::strcmp(mouse, "off") || !std::strcmp(mouse, "no")))
-        settings.mouse = false;
+    if (escapeDelay && *escapeDelay)
+        settings.escapeDelayMs = parseNumberIn(escapeDelay, 0, 2000).value_or(defaultEscapeDelayMs);
+    if (mouse && *mouse) settings.mouse = parseSwitch(mouse).value_or(true);
     return settings;
 }
 

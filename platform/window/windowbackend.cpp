@@ -21,6 +21,7 @@
 #include "platform/display/frame.h"
 #include "platform/display/pacing.h"
 #include "platform/environment.h"
+#include "platform/settingvalues.h"
 #include "platform/host/audio.h"
 #include "platform/host/hostclock.h"
 #include "platform/host/pseudoterminal.h"
@@ -375,7 +376,7 @@ void finish() {
 
 bool mouseSettingOn() {
     const char* setting = environmentGet("KELV_MOUSE");
-    return !setting || (std::strcmp(setting, "0") && std::strcmp(setting, "off") && std::strcmp(setting, "no"));
+    return !setting || !*setting || parseSwitch(setting).value_or(true);
 }
 
 // The largest whole scale at which the screen fits the desktop with room

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "platform/dac.h"
 #include "platform/heap.h"
+#include "platform/standins.h"
 #include "records/selections.h"
 #include "records/settings.h"
 #include "tests/support/machine.h"
@@ -97,6 +99,60 @@ TEST(Startup, MissingGameFileFailsItsLineAndStops) {
         // The lines stay on the screen: nothing was restored.
         EXPECT_EQ(screenRow(1).substr(0, 26), "Initializing Morvane II...");
     }
+}
+
+// With a native engine the folder needs neither the DOS game nor its
+// driver, nor an IWAD when the engine has one; a real file always counts.
+TEST(Startup, NativeEngineStandsInForTheDosFiles) {
+    const std::string noIwad = "No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
+                               "/usr/share/games/doom (apt-get install freedoom).";
+    const std::string noEngine = "Nothing to play on: apt-get install chocolate-doom freedoom, or put DOOM2.EXE in "
+                                 "this folder and apt-get install dosbox.";
+    struct Case {
+        const char* name;
+        GameStandIns standIns;
+        std::vector<const char*> files;  // the folder's
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string output;  // after "Initializing Morvane II...\n"
+    } cases[] = {
+        {"EmptyFolder", {true, true, "", ""}, {}, {}, 0, startLines.substr(27)},
+        {"OtherDriver", {true, true, "", ""}, {}, {"-IPXSETUP.EXE"}, 0,
+         "Checking out DOOM2.EXE... [ok!]\nChecking out IPXSETUP.EXE... [ok!]\nChecking out DOOM2.WAD... [ok!]\n"},
+        {"NoDriverName", {true, true, "", ""}, {}, {"-"}, 1,
+         "Checking out DOOM2.EXE... [ok!]\nChecking out ... [failed!]\n"},
+        {"NoIwad", {true, false, noIwad, ""}, {}, {}, 1,
+         "Checking out DOOM2.EXE... [ok!]\nChecking out SERSETUP.EXE... [ok!]\nChecking out DOOM2.WAD... "
+         "[failed!]\n" + noIwad + "\n"},
+        {"RealIwadWins", {true, false, noIwad, ""}, {"Doom2.Wad"}, {}, 0, startLines.substr(27)},
+        {"NothingToPlayOn", {false, false, "", noEngine}, {"doom2.exe", "SERSETUP.EXE", "doom2.wad"}, {}, 1,
+         "Checking out DOOM2.EXE... [failed!]\n" + noEngine + "\n"},
+    };
+    for (const Case& c : cases) {
+        TestMachine pc;
+        for (const char* file : c.files) pc.writeFile(file, "x");
+        setGameStandIns(c.standIns);
+        pc.script("key ESC\nkey ENTER\n");
+        ProgramRun run = pc.run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(pc.scripted.stdoutText.substr(0, 27 + c.output.size()), "Initializing Morvane II...\n" + c.output)
+            << c.name;
+    }
+}
+
+// A setting that is wrong ends the start before anything else, with its
+// line, and the screen is not taken over.
+TEST(Startup, SettingsProblemEndsTheStart) {
+    TestMachine pc;
+    pc.gameFolder();
+    settingsProblem = "/home/me/.config/morvane2/morvane2.conf:2: there is no setting \"prot\"";
+    ProgramRun run = pc.run();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(pc.scripted.stdoutText,
+              "kelv: /home/me/.config/morvane2/morvane2.conf:2: there is no setting \"prot\"\n");
+    EXPECT_TRUE(dac.log.empty());
+    EXPECT_FALSE(console.drawn);
+    EXPECT_FALSE(pc.fileExists("kelv.dat"));
 }
 
 TEST(Startup, StartLinesAndFirstRunSettingsFile) {

@@ -83,8 +83,8 @@ static const std::string acrossBlocks =
     bigDirectory(8200, 8200, {{0, "MAP01"}, {4095, "MAP02"}, {4096, "MAP03"}, {8191, "MAP04"}, {8192, "MAP05"}, {8199, "MAP06"}});
 
 // A file whose header cannot be read whole is refused like any file that is
-// no PWAD; in a damaged directory the complete entries before the damage
-// count, and the file is accepted.
+// no PWAD, and so is one whose directory does not lie wholly inside it (the
+// engine would abort on it).
 struct DamagedCase {
     const char* name;
     std::string bytes;
@@ -103,22 +103,25 @@ static const std::vector<DamagedCase> damagedCases = [] {
         {"magic only", "PWAD", 0, ""},
         {"header one byte short", wadHeaderBytes("PWAD", 0, 12).substr(0, 11), 0, ""},
         {"lumpCount 0 with entries behind", wadHeaderBytes("PWAD", 0, 12) + twoLevels, 1, ""},
-        {"negative lumpCount", wadHeaderBytes("PWAD", -5, 12) + twoLevels, 1, ""},
+        {"negative lumpCount", wadHeaderBytes("PWAD", -5, 12) + twoLevels, 0, ""},
         {"directory shorter than lumpCount", wadHeaderBytes("PWAD", 3, 12) + twoLevels + wadDirEntryBytes("MAP03").substr(0, 15),
-         1, "MAP01:1 MAP02:1"},
-        {"lumpCount 32768", wadHeaderBytes("PWAD", 32768, 12) + twoLevels, 1, "MAP01:1 MAP02:1"},
-        {"lumpCount 2^31-1", wadHeaderBytes("PWAD", 0x7FFFFFFF, 12) + twoLevels, 1, "MAP01:1 MAP02:1"},
-        {"directory past the end", wadHeaderBytes("PWAD", 2, 100000) + twoLevels, 1, ""},
-        {"directoryOffset 2^31-1", wadHeaderBytes("PWAD", 2, 0x7FFFFFFF) + twoLevels, 1, ""},
-        {"negative directoryOffset", wadHeaderBytes("PWAD", 2, -16) + twoLevels, 1, ""},
-        {"directory inside the header", wadHeaderBytes("PWAD", 1, 4), 1, ""},
+         0, ""},
+        {"directory that ends with the file", wadHeaderBytes("PWAD", 2, 12) + twoLevels, 1, "MAP01:1 MAP02:1"},
+        {"directory one byte past the end", wadHeaderBytes("PWAD", 2, 13) + twoLevels, 0, ""},
+        {"lumpCount 0 at the end of the file", wadHeaderBytes("PWAD", 0, 12), 1, ""},
+        {"lumpCount 0 past the end of the file", wadHeaderBytes("PWAD", 0, 13), 0, ""},
+        {"lumpCount 32768", wadHeaderBytes("PWAD", 32768, 12) + twoLevels, 0, ""},
+        {"lumpCount 2^31-1", wadHeaderBytes("PWAD", 0x7FFFFFFF, 12) + twoLevels, 0, ""},
+        {"directory past the end", wadHeaderBytes("PWAD", 2, 100000) + twoLevels, 0, ""},
+        {"directoryOffset 2^31-1", wadHeaderBytes("PWAD", 2, 0x7FFFFFFF) + twoLevels, 0, ""},
+        {"negative directoryOffset", wadHeaderBytes("PWAD", 2, -16) + twoLevels, 0, ""},
+        {"directory inside the header", wadHeaderBytes("PWAD", 1, 4), 0, ""},
         {"directory across blocks", acrossBlocks, 1, "MAP01:1 MAP02:1 MAP03:1 MAP04:1 MAP05:1 MAP06:1"},
         {"lumpCount ends in the second block", acrossBlocks.substr(0, 4) + littleEndian32(4097) + acrossBlocks.substr(8), 1,
          "MAP01:1 MAP02:1 MAP03:1"},
-        {"lumpCount 2^31-1 over blocks", acrossBlocks.substr(0, 4) + littleEndian32(0x7FFFFFFF) + acrossBlocks.substr(8), 1,
-         "MAP01:1 MAP02:1 MAP03:1 MAP04:1 MAP05:1 MAP06:1"},
-        {"cut inside an entry of the third block", acrossBlocks.substr(0, 12 + 16 * 8192 + 15), 1,
-         "MAP01:1 MAP02:1 MAP03:1 MAP04:1"},
+        {"lumpCount 2^31-1 over blocks", acrossBlocks.substr(0, 4) + littleEndian32(0x7FFFFFFF) + acrossBlocks.substr(8), 0,
+         ""},
+        {"cut inside an entry of the third block", acrossBlocks.substr(0, 12 + 16 * 8192 + 15), 0, ""},
     };
 }();
 
@@ -256,7 +259,7 @@ TEST(PwadReader, LargeSparseFileIsReadToItsEnd) {
     TestMachine pc;
     const int64_t size = int64_t{64} << 20;
     const int64_t lastEntry = 12 + (size - 12) / 16 * 16 - 16;
-    std::string header = wadHeaderBytes("PWAD", 0x7FFFFFFF, 12);
+    std::string header = wadHeaderBytes("PWAD", (size - 12) / 16, 12);
     std::string first = wadDirEntryBytes("MAP05"), last = wadDirEntryBytes("MAP06");
     int fd = open((pc.dir + "/BIG.WAD").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);

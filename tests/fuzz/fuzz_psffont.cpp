@@ -14,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     PsfFont font;
     std::string error;
+    // As a file's bytes, gzip-compressed or not: refused with a reason, or
+    // taken as a font.
+    PsfFont fromFile;
+    if (!readPsfBytes(std::string(data, data + size), fromFile, error) && error.empty()) std::abort();
+    error.clear();
     if (!parsePsfFont(bytes, font, error)) {
         if (error.empty()) std::abort();
         return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,6 +76,26 @@ TEST(ReplaceFile, TakesThePlaceOfWhatStandsThere) {
         }
         EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"doomsav1.dsg"});
     }
+}
+
+// On a file system without files of no name, a run killed while it wrote
+// left a hidden file; the next write of that name takes away what runs that
+// have gone left, and nothing of a run still going.
+TEST(ReplaceFile, TakesAwayWhatGoneRunsLeft) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string goneRun = std::to_string(gone), runningRun = "1";
+    TempDir folder;
+    const std::set<std::string> left = {".kelv.dat." + goneRun + ".a1B2c3", ".kelv-new." + goneRun + ".0"};
+    const std::set<std::string> kept = {".kelv.dat." + runningRun + ".d4E5f6", ".kelv-new." + runningRun + ".0",
+                                        ".kelv.drf." + goneRun + ".g7H8i9", ".kelv.dat.old", "kelv.dat"};
+    for (const std::string& name : left) writeFile(folder.path / name, "torn");
+    for (const std::string& name : kept) writeFile(folder.path / name, "kept");
+    std::string problem;
+    ASSERT_TRUE(replaceFile((folder.path / "kelv.dat").string(), "new", problem)) << problem;
+    EXPECT_EQ(namesIn(folder.path), kept);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(DosboxLaunch, GameAndDriverAreStartedWithTheResponseFile) {
     const ToolRun run = runTool(argv, pc.dir,
                                 {{"COMSPEC", std::nullopt},
                                  {"KELV_BRIDGE", std::nullopt},
+                                 {"KELV_ENGINE", "dosbox"},
                                  {"SDL_VIDEODRIVER", "dummy"},
                                  {"SDL_AUDIODRIVER", "dummy"}},
                                 300);

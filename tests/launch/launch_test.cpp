@@ -297,7 +297,11 @@ TEST(Launch, ComingBackUndoesTheDrawAndKeepsTheRunsChoices) {
         pc.script("key F10\n");
         pc.call([] { launchFromMenu(2); });
 
+        // The game runs all the same; the line says its settings are lost.
         ASSERT_EQ(pc.scripted.children.size(), 1u);
+        const std::string lines = std::string("Saving configuration...\n") +
+                                  (settingsFileBlocked ? "Can't write kelv.dat!\n" : "") + "Building response file...\n";
+        EXPECT_EQ(pc.scripted.stdoutText.rfind(lines, 0), 0u) << pc.scripted.stdoutText;
         EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"],
                   "-LOADGAME 2\r\n-WARP 28\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n-TIMER 2\r\n-COM1\r\n"
                   "-DIAL 555-0100\r\n-PLAYER2\r\n");
@@ -370,9 +374,16 @@ TEST(Launch, FailedWritesAreNamedAndNothingRuns) {
         std::string responseFile;  // "" for none
     } cases[] = {
         {"full disk", WriteFailure::fullDisk, 0, false,
-         "Saving configuration...\nBuilding response file...\nCan't write kelv.drf!\n", false, ""},
+         "Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write kelv.drf!\n", false,
+         ""},
         {"full disk with kelv.prm", WriteFailure::fullDisk, 0, true,
-         "Saving configuration...\nBuilding response file...\n(adding kelv.prm...)\nCan't write kelv.drf!\n", false, ""},
+         "Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\n(adding kelv.prm...)\n"
+         "Can't write kelv.drf!\n",
+         false, ""},
+        // kelv.dat (20 bytes) does not fit, the response file (19) does.
+        {"settings file too long", WriteFailure::fileSizeLimit, 19, false,
+         "Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write ~kelv~.bat!\n", false,
+         "-WARP 1\r\n-SKILL 4\r\n"},
         // kelv.dat (20 bytes) fits, the response file with kelv.prm does not.
         {"response file too long", WriteFailure::fileSizeLimit, 20, true,
          "Saving configuration...\nBuilding response file...\n(adding kelv.prm...)\nCan't write kelv.drf!\n", true, ""},

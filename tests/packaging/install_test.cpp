@@ -11,9 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host/config.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
+#include "tests/support/netns.h"
+#include "tests/terminal/doomfiles.h"
 #include "tests/terminal/tmuxsession.h"
+#ifdef KELV_WINDOW_TESTS
+#include "tests/window/xsession.h"
+#endif
 
 namespace {
 
@@ -66,7 +72,7 @@ protected:
     // DOSBox, runs the game alone (F3) and is left for DOS.
     void runGameAloneAndLeave(TmuxSession& session) {
         session.program = tree.bin("kelv").string();
-        session.start("-u COMSPEC -u KELV_BRIDGE KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+        session.start("-u COMSPEC -u KELV_BRIDGE KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
                       fakeDosbox(session));
         ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
         session.keys("F3");
@@ -150,7 +156,8 @@ TEST_F(Installed, ManualPageByEachName) {
 }
 
 // Which folder the desktop start plays in. The program and the demo are
-// stand-ins that note where they were started and how.
+// stand-ins that note where they were started and how; the native engine's
+// answer to whether a folder can be played is the case's.
 TEST(DesktopStart, FindsTheGameFolder) {
     InstalledTree tree;
     ASSERT_EQ(tree.install.status, 0) << tree.install.output;
@@ -168,6 +175,17 @@ TEST(DesktopStart, FindsTheGameFolder) {
                  "#!/bin/sh\necho \"kelv in $(pwd -P) on the $KELV_DISPLAY\" > " + shellQuoted(record) + "\n");
     writeProgram(bin / "kelv-demo",
                  "#!/bin/sh\necho \"the demo on the $KELV_DISPLAY\" > " + shellQuoted(record) + "\n");
+    const fs::path playable = tree.root / "playable";
+    fs::create_directories(tree.root / "lib/morvane2");
+    writeProgram(tree.root / "lib/morvane2/kelv-engine",
+                 "#!/bin/sh\n[ \"$1\" = --playable ] || exit 9\nexit $(cat " + shellQuoted(playable) + ")\n");
+    const fs::path withIwad = tree.root / "wads";
+    fs::create_directories(withIwad);
+    writeFile(withIwad / "Doom2.Wad", "IWAD");
+    const fs::path own = tree.root / ".local/share/morvane2/game";
+    // kelv-engine --playable: 0 an engine and an IWAD, 3 an engine alone,
+    // 1 no engine.
+    constexpr int canPlay = 0, noIwad = 3, noEngine = 1;
 
     struct Case {
         const char* name;
@@ -175,6 +193,7 @@ TEST(DesktopStart, FindsTheGameFolder) {
         std::optional<std::string> argument;
         std::string started;
         std::optional<std::string> rememberedAfter;
+        int native = noEngine;
     };
     const std::string inGame = "kelv in " + game.string() + " on the window\n";
     const Case cases[] = {
@@ -186,28 +205,113 @@ TEST(DesktopStart, FindsTheGameFolder) {
          "kelv in " + empty.string() + " on the window\n", game.string() + "\n"},
         {"a remembered folder that is gone opens the demo", (tree.root / "gone").string() + "\n", {},
          "the demo on the window\n", (tree.root / "gone").string() + "\n"},
+        {"with an engine and an IWAD nothing known opens a game folder of its own", {}, {},
+         "kelv in " + own.string() + " on the window\n", {}, canPlay},
+        {"an engine without an IWAD opens the demo", {}, {}, "the demo on the window\n", {}, noIwad},
+        {"a remembered folder wins over its own", game.string() + "\n", {}, inGame, game.string() + "\n", canPlay},
+        {"a folder with an IWAD is remembered", {}, withIwad.string(),
+         "kelv in " + withIwad.string() + " on the window\n", withIwad.string() + "\n"},
+        {"any folder is remembered when an engine is installed", {}, empty.string(),
+         "kelv in " + empty.string() + " on the window\n", empty.string() + "\n", noIwad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(tree.root / "config");
+        fs::remove_all(tree.root / ".local");
+        writeFile(playable, std::to_string(c.native) + "\n");
         fs::remove(record);
         if (c.rememberedBefore) {
             fs::create_directories(remembered.parent_path());
             writeFile(remembered, *c.rememberedBefore);
         }
-        const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) + " && env -u KELV_DISPLAY HOME=" +
+        const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) + " && env -u KELV_DISPLAY -u XDG_DATA_HOME HOME=" +
                                    shellQuoted(tree.root.string()) + " XDG_CONFIG_HOME=" +
                                    shellQuoted((tree.root / "config").string()) + " sh " +
                                    shellQuoted((bin / "kelv-desktop").string()) +
                                    (c.argument ? " " + shellQuoted(*c.argument) : ""));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(readFile(record), c.started);
+        // Its own folder holds nothing but what the player puts there.
+        if (c.started.find(own.string()) != std::string::npos) {
+            EXPECT_TRUE(fs::is_empty(own));
+        }
         if (c.rememberedAfter)
             EXPECT_EQ(readFile(remembered), *c.rememberedAfter);
         else
             EXPECT_FALSE(fs::exists(remembered));
     }
 }
+
+#ifdef KELV_WINDOW_TESTS
+// The desktop entry as a new user meets it, with chocolate-doom and Freedoom
+// installed: kelv-desktop with a fresh HOME and no setting opens its window
+// in a game folder of its own, and F1 plays there. Run on this build's
+// install, or on the installed package when MORVANE2_TEST_PREFIX names its
+// prefix (/usr).
+TEST(DesktopWindow, OpensItsOwnGameFolderAndF1Plays) {
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (installedEngine("chocolate-doom").empty()) GTEST_SKIP() << "chocolate-doom is not installed";
+    if (!isFile(freedoom2)) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
+    ScreenOracle oracle;
+    if (!oracle.fontRead) GTEST_SKIP() << "console-data is not installed";
+    // The X server's sockets, and the engine's, are the test's own.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    std::optional<InstalledTree> tree;
+    fs::path prefix;
+    if (const char* installed = std::getenv("MORVANE2_TEST_PREFIX"); installed && *installed) {
+        prefix = installed;
+    } else {
+        tree.emplace();
+        ASSERT_EQ(tree->install.status, 0) << tree->install.output;
+        prefix = tree->prefix;
+    }
+    XServer server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    WindowProgram program(server);
+    program.program = (prefix / "bin/kelv-desktop").string();
+    const std::string home = program.dir + "/home";
+    fs::create_directories(home);
+    std::vector<std::string> environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                            "XDG_DATA_HOME=" + home + "/.local/share", "COMSPEC=",
+                                            "DOOMWADDIR=", "DOOMWADPATH=", "SDL_AUDIODRIVER=dummy"};
+    for (const SettingKey& key : settingKeys())
+        if (std::string(key.variable) != "KELV_DISPLAY") environment.push_back(std::string(key.variable) + "=");
+    program.start(environment);
+    ASSERT_TRUE(program.waitForWindow(60)) << program.readFile("stderr.txt");
+    ASSERT_TRUE(program.waitFor(
+        [&](const WindowPicture& p) { return oracle.textAt(p, 27, 3, 27) == "Morvane 2 for DOOM 2 v1.666"; }, 60))
+        << program.readFile("stderr.txt");
+
+    const fs::path own = fs::path(home) / ".local/share/morvane2/game";
+    ASSERT_TRUE(fs::is_directory(own));
+    EXPECT_TRUE(fs::is_empty(own));
+    EXPECT_FALSE(fs::exists(fs::path(home) / ".local/share/morvane2/demo"));
+    // The engine records the game and ends by itself.
+    writeFile(own / "kelv.prm", "-record demo -maxdemo 1\r\n");
+    program.keys("F1");
+    // The prompt after the game, on whichever row the launch's lines left it.
+    const auto prompt = [&](const WindowPicture& p) {
+        for (int row = 1; row <= 25; ++row)
+            if (oracle.textAt(p, 1, row, 24) == "ESC for DOS, any other k") return true;
+        return false;
+    };
+    ASSERT_TRUE(program.waitFor(prompt, 90)) << program.readFile("stderr.txt");
+    std::optional<DemoHeader> demo = demoHeader(readFile(own / "demo.lmp"));
+    ASSERT_TRUE(demo) << program.readFile("stdout.txt") << program.readFile("stderr.txt");
+    EXPECT_EQ(demo->version, 106);
+    EXPECT_EQ(demo->map, 1);
+    EXPECT_EQ(readFile(own / "kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n-record demo -maxdemo 1\r\n");
+    // The files there are the program's and the game's, and kelv.prm.
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(own)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"demo.lmp", "kelv.dat", "kelv.drf", "kelv.prm"}));
+    // The engine's window took the keyboard; the program's gets it back.
+    ASSERT_TRUE(program.waitForWindow());
+    program.keys("Escape");
+    ASSERT_TRUE(program.waitForExit(30));
+    EXPECT_EQ(program.exitStatus, 0) << program.readFile("stderr.txt");
+}
+#endif
 
 // The KELV_ settings the installed programs read, from their sources: a C++
 // string literal or a shell variable.
@@ -264,6 +368,18 @@ TEST(Manual, HasAnEntryForEverySetting) {
     for (const std::string& name : read) EXPECT_TRUE(manual.count(name)) << name << " is read but has no entry in kelv.1";
     for (const std::string& name : listed)
         EXPECT_TRUE(manual.count(name)) << name << " is in the README but has no entry in kelv.1";
+}
+
+// Each setting's row in the README gives the settings file's key for it,
+// and the manual page names the key too.
+TEST(Manual, EverySettingHasItsFileKey) {
+    const std::string readme = readFile(fs::path(KELV_SOURCE_DIR) / "README.md");
+    const std::string page = readFile(fs::path(KELV_SOURCE_DIR) / "docs/man/kelv.1");
+    for (const SettingKey& key : settingKeys()) {
+        const std::string variable = key.variable, fileKey = settingFileKey(key.variable);
+        EXPECT_NE(readme.find("\n| `" + variable + "` | `" + fileKey + "` |"), std::string::npos) << variable;
+    }
+    EXPECT_NE(page.find("morvane2.conf"), std::string::npos);
 }
 
 // The manual page and the desktop entry, through the linters of the tools

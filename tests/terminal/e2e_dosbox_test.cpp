@@ -38,7 +38,7 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     // under TMPDIR: the run's own folders, not the user's.
     mkdir((session.dir + "/home").c_str(), 0700);
     mkdir((session.dir + "/tmp").c_str(), 0700);
-    session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX"
+    session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX KELV_ENGINE=dosbox"
                   " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
                   " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
     Deadline deadline(300);
@@ -111,8 +111,8 @@ struct Player {
         mkdir((session.dir + "/tmp").c_str(), 0700);
     }
     void start(const std::string& settings) {
-        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_ENGINE -u KELV_PORT"
-                      " -u KELV_LINK KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
+        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_PORT"
+                      " -u KELV_LINK KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
                       " SDL_AUDIODRIVER=dummy HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp " +
                       settings);
     }

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host/config.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
@@ -209,6 +210,68 @@ TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, NativeOnePlayer, testing::ValuesIn(onePlayerCases),
                          [](const testing::TestParamInfo<OnePlayerCase>& info) { return info.param.name; });
+
+// A new player's first game: a fresh HOME, an empty game folder but for
+// kelv.prm, and the settings from nowhere, the environment or the settings
+// file in HOME's configuration folder. The start-up checks pass on the
+// engine's stand-ins and Freedoom; F1 plays the menu's skill and level.
+struct FirstGameCase {
+    const char* name;
+    const char* environment;  // KELV_ variables of the run
+    const char* settingsFile;  // ~/.config/morvane2/morvane2.conf, null for none
+};
+
+const FirstGameCase firstGameCases[] = {
+    // The terminal says it has 24-bit colour, as the menu check wants.
+    {"NothingSet", "COLORTERM=truecolor", nullptr},
+    {"Environment", "KELV_ENGINE=chocolate-doom KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99", nullptr},
+    {"SettingsFile", "", "# my settings\nengine = chocolate-doom\ncolours = 24bit\naudio_device = hw:99\n"},
+};
+
+class FirstGame : public NativeGames, public testing::WithParamInterface<FirstGameCase> {};
+
+TEST_P(FirstGame, NeedsNothingButTheMenu) {
+    const FirstGameCase& c = GetParam();
+    TmuxSession session;
+    for (const char* made : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) std::remove((session.dir + "/" + made).c_str());
+    const std::string home = session.dir + "/home";
+    mkdir(home.c_str(), 0700);
+    mkdir((session.dir + "/tmp").c_str(), 0700);
+    writeFile(session.dir + "/kelv.prm", kelvPrm);
+    if (c.settingsFile) {
+        std::filesystem::create_directories(home + "/.config/morvane2");
+        writeFile(home + "/.config/morvane2/morvane2.conf", c.settingsFile);
+    }
+    session.errorsInPane = true;
+    std::string unset = "-u COMSPEC -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DOOMWADDIR -u DOOMWADPATH -u COLORTERM";
+    for (const SettingKey& key : settingKeys()) unset += std::string(" -u ") + key.variable;
+    session.start(unset + " " + c.environment + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home +
+                  " TMPDIR=" + session.dir + "/tmp");
+    Deadline deadline(60);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << terminalHistory(session);
+
+    session.keys("2 w Right Enter F1");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(session);
+    EXPECT_EQ(session.record("kelv.drf"), std::string("-WARP 17\r\n-SKILL 2\r\n") + kelvPrm);
+    std::optional<DemoHeader> demo = demoHeader(session.record("demo.lmp"));
+    ASSERT_TRUE(demo) << terminalHistory(session);
+    EXPECT_EQ(demo->version, 106);
+    EXPECT_EQ(demo->skill, 1);
+    EXPECT_EQ(demo->map, 17);
+    EXPECT_TRUE(contains(terminalHistory(session), "freedoom2.wad")) << terminalHistory(session);
+    // The stand-ins are the DOS's, not files: the folder still has none.
+    for (const char* name : {"doom2.exe", "DOOM2.EXE", "doom2.wad", "DOOM2.WAD", "SERSETUP.EXE"})
+        EXPECT_FALSE(std::filesystem::exists(session.dir + "/" + name)) << name;
+
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+    EXPECT_EQ(session.exitCode(), 0);
+    // Back in the terminal: the start-up lines read as with the DOS files.
+    EXPECT_TRUE(contains(terminalHistory(session), startUpLines)) << terminalHistory(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromNothing, FirstGame, testing::ValuesIn(firstGameCases),
+                         [](const testing::TestParamInfo<FirstGameCase>& info) { return info.param.name; });
 
 // crispy-doom as the engine. Its demos have no size limit, so its run does
 // not end by itself: once the engine is on the PWAD's MAP07 it is killed,

@@ -43,6 +43,9 @@ struct Player {
                                          "-u", "KELV_LINK", "-u", "KELV_ROUTER", "-u", "KELV_DOSBOX",
                                          "HOME=" + (game / "home").string(), "TMPDIR=" + (game / "tmp").string(),
                                          "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        // The stand-in game is no MZ program: the bridge runs it in DOSBox
+        // only when told.
+        if (interpreter == "bridge") argv.push_back("KELV_ENGINE=dosbox");
         argv.insert(argv.end(), settings.begin(), settings.end());
         argv.insert(argv.end(), {(buildDir() / interpreter).string(), "/C", "~kelv~.bat"});
         return argv;

@@ -77,7 +77,7 @@ TEST(RealTerminalFullDisk, LaunchNamesTheFileAndTheOldSettingsStay) {
     session.keys("F1");
     ASSERT_TRUE(session.waitForText("ESC for DOS, any other key to return to Morvane...")) << session.capture().all();
     std::string text = session.capture().all();
-    EXPECT_NE(text.find("Saving configuration...\nBuilding response file...\nCan't write kelv.drf!\n\n"
+    EXPECT_NE(text.find("Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write kelv.drf!\n\n"
                         "ESC for DOS, any other key to return to Morvane..."),
               std::string::npos)
         << text;

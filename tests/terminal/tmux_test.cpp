@@ -480,6 +480,19 @@ TEST_F(RealTerminal, TooSmallTerminalIsRefused) {
     }
 }
 
+// A recording file that is a FIFO nobody reads would hold the program in
+// its open with the terminal taken: it is refused first, in one line.
+TEST_F(RealTerminal, SpeakerWavThatIsNoFileIsRefused) {
+    TmuxSession session;
+    const std::string fifo = session.dir + "/sound.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    session.start("KELV_SPEAKER_WAV=" + fifo);
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitCode(), 1);
+    EXPECT_EQ(session.record("stderr.txt"), "kelv: KELV_SPEAKER_WAV=" + fifo + " is a FIFO, not a regular file\n");
+    EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
+}
+
 TEST_F(RealTerminal, OneRowOrColumnShortWhileRunningShowsTheMessage) {
     struct Case {
         int columns, rows;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/fuzz/fuzz_seed.h"
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/launchline.h"
 #include "tools/bridge/linkchoice.h"
@@ -206,6 +207,7 @@ TEST(BridgeDosboxConf, UserAutoexecIsLeftOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        saveFuzzSeed("fuzz_gamefolderwords", c.name, std::string(1, '\0') + c.user);
         EXPECT_EQ(withoutAutoexec(c.user), c.kept);
     }
 }

@@ -68,6 +68,8 @@ struct BridgeFixture {
 
     ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}) const {
         EnvChanges all = {
+            // The stand-in is no MZ program: DOSBox runs it only when named.
+            {"KELV_ENGINE", "dosbox"},
             {"KELV_DOSBOX", fake.string()},
             {"KELV_BRIDGE_VERBOSE", std::nullopt},
             {"FAKE_DOSBOX_RECORD", record.string()},
@@ -512,6 +514,8 @@ TEST(Bridge, OtherEnginesAreKelvEnginesJob) {
     EXPECT_EQ(run.out, bridge.game.string() + "|/C|~kelv~.bat|");
     EXPECT_FALSE(bridge.dosboxStarted());
 
+    // Unset, the engine is chosen by itself: a real DOS game goes to DOSBox.
+    writeFile(bridge.game / "DOOM2.EXE", "MZ" + std::string(62, '\0'));
     for (const char* dosbox : {"dosbox", ""}) {
         EnvChanges named = env;
         named.push_back({"KELV_ENGINE", dosbox});

@@ -59,6 +59,36 @@ TEST(DemoInterpreter, ShowsWhatWouldRun) {
     }
 }
 
+// When this machine cannot play for real, the first line says what to
+// install: kelv-engine beside the interpreter is asked.
+TEST(DemoInterpreter, FirstSaysWhatToInstallToPlayForReal) {
+    struct Case {
+        const char* name;
+        const char* engine;  // kelv-engine's script
+        const char* first;   // the line before the demo's own, "" for none
+    };
+    const Case cases[] = {
+        {"nothing to play on", "#!/bin/sh\n[ \"$1\" = --playable ] && echo 'To play for real: install it.'\nexit 1\n",
+         "To play for real: install it.\n"},
+        {"an engine but no IWAD", "#!/bin/sh\necho 'To play for real: apt-get install freedoom.'\nexit 3\n",
+         "To play for real: apt-get install freedoom.\n"},
+        {"ready to play", "#!/bin/sh\nexit 0\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tools, game;
+        std::filesystem::copy_file(interpreter(), tools.path / "demo-interpreter");
+        writeFile(tools.path / "kelv-engine", c.engine);
+        std::filesystem::permissions(tools.path / "kelv-engine", std::filesystem::perms::owner_all);
+        const ToolRun run = runTool({(tools.path / "demo-interpreter").string(), "/C", "doom2.exe"}, game.path);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(c.first) +
+                               "\nDemo command interpreter: DOS would run this now.\n\n"
+                               "    C:\\> doom2.exe\n\n"
+                               "Press ENTER to return to the menu...\n");
+    }
+}
+
 // Reads what the terminal shows until it holds `wanted`, the child ends, or
 // a minute passes (a stuck child then fails the test instead of hanging it).
 bool readUntil(int terminal, const std::string& wanted, std::string& seen) {

@@ -29,6 +29,8 @@ struct DosboxFixture {
 
     ToolRun run(const std::string& line, EnvChanges env = {}) const {
         EnvChanges all = {
+            // The stand-in is no MZ program: DOSBox runs it only when named.
+            {"KELV_ENGINE", "dosbox"},
             {"SDL_VIDEODRIVER", "dummy"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"KELV_BRIDGE_VERBOSE", std::nullopt},

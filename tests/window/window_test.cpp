@@ -452,7 +452,7 @@ TEST_F(RealWindow, ClosingSavesAndEnds) {
 // With no game in the folder the window keeps the start-up lines that say
 // so until a key; the program then ends with code 1.
 TEST_F(RealWindow, FailedStartShowsWhyUntilAKey) {
-    startWindow();
+    startWindow({"KELV_ENGINE=dosbox"});
     ASSERT_TRUE(waitForText(1, 2, "Checking out DOOM2.EXE... [failed!]"));
     EXPECT_FALSE(program->waitForExit(1));
     program->keys("Return");

@@ -1,10 +1,11 @@
-// The engine that runs the game: DOSBox (the default, or KELV_ENGINE=dosbox)
-// or a native engine through kelv-engine, the program next to the bridge.
+// The engine that runs the game: DOSBox or a native engine through
+// kelv-engine, the program next to the bridge, as KELV_ENGINE says or as
+// the game folder and the installed engines decide.
 #pragma once
 #include <string>
 #include <vector>
 
-// True when KELV_ENGINE asks for another engine than DOSBox.
+// True when a native engine runs the game.
 bool nativeEngineWanted();
 
 // Replaces the bridge with kelv-engine, given the same arguments. Returns

@@ -10,10 +10,10 @@
 // (-ANSWER) or dials (-DIAL), else a null-modem cable, all over TCP; the
 // driver IPXSETUP gets DOSBox's IPX network instead.
 //
-// Settings (environment): KELV_ENGINE, KELV_DOSBOX, KELV_DOSBOX_CONF,
-// KELV_PORT, KELV_LINK, KELV_LINK_WAIT, KELV_ROUTER, KELV_BRIDGE_VERBOSE (see
-// the README);
-// SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
+// Settings (the environment over the settings file): KELV_ENGINE,
+// KELV_DOSBOX, KELV_DOSBOX_CONF, KELV_PORT, KELV_LINK, KELV_LINK_WAIT,
+// KELV_ROUTER, KELV_BRIDGE_VERBOSE (see the README); SDL_VIDEODRIVER and
+// SDL_AUDIODRIVER reach DOSBox unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/config.h"
 #include "platform/host/regularfile.h"
 #include "platform/host/replacefile.h"
 #include "platform/host/tempfolder.h"
+#include "platform/settingvalues.h"
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
@@ -246,7 +248,7 @@ int prepareLaunch(const Plan& plan, Prepared& prepared) {
 int runLaunch(const Plan& plan, Prepared& prepared) {
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
     const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
-                                    verbose != nullptr && std::string(verbose) == "1");
+                                    verbose != nullptr && parseSwitch(verbose).value_or(false));
     stopRelay(prepared.relay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
@@ -261,6 +263,7 @@ int runLaunch(const Plan& plan, Prepared& prepared) {
 int main(int argc, char** argv) {
     reporterName("bridge");
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::string problem = loadSettings(); !problem.empty()) return fail(problem, exitProblem);
     if (nativeEngineWanted()) return runNativeEngine(args);
 
     const InterpreterCall call = readInterpreterCall(args, "bridge");

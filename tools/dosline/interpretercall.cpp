@@ -1,11 +1,12 @@
 #include "tools/dosline/interpretercall.h"
 
 #include "tools/dosline/doswords.h"
+#include "tools/toolkit/exitcodes.h"
 
 InterpreterCall readInterpreterCall(const std::vector<std::string>& args, const std::string& program) {
     InterpreterCall call;
     if (args.empty() || (args[0] != "/C" && args[0] != "/c")) {
-        call.status = 2;
+        call.status = exitUsage;
         call.message = "usage: " + program + " /C LINE";
         return call;
     }
@@ -16,7 +17,7 @@ InterpreterCall readInterpreterCall(const std::vector<std::string>& args, const 
         call.line += args[i];
     }
     if (call.line.find_first_of("\r\n") != std::string::npos) {
-        call.status = 2;
+        call.status = exitUsage;
         call.message = program + ": the command line holds a line break; DOS runs one line at a time";
         return call;
     }

@@ -1,5 +1,5 @@
-// Which engine runs the game: KELV_ENGINE names it (chocolate-doom when
-// unset), a bare name is looked for on PATH and then in /usr/games, where
+// Which engine runs the game: KELV_ENGINE names it (unset, the first
+// installed of chocolate-doom and crispy-doom), a bare name is looked for on PATH and then in /usr/games, where
 // Debian puts the engines, and a path is taken as it stands.
 #pragma once
 #include <string>

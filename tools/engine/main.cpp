@@ -6,10 +6,17 @@
 // run in the game folder, as "COMMAND /C LINE" would be. LINE is the
 // program's batch file, whose command starts the game (a one-player game)
 // or the two-player driver, or "doom2.exe" (the game alone). The engine
-// named by KELV_ENGINE (chocolate-doom when unset) starts with the folder's
-// doom2.wad, as DOOM II v1.666, and its own copy of the response file's
+// named by KELV_ENGINE (the first installed of chocolate-doom and
+// crispy-doom when unset) starts with the folder's
+// doom2.wad (else the IWAD the engines would find), as DOOM II v1.666, and its own copy of the response file's
 // parameters; it shares this terminal, and this program returns when it
 // ends.
+//
+//     kelv-engine --playable [FOLDER]
+//
+// exits 0 when FOLDER (or a folder with nothing in it) can be played on a
+// native engine here, 3 when an engine is installed but no IWAD found, 1
+// when no engine is; but for 0 a line says what to install.
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/config.h"
+#include "platform/host/gameengine.h"
+#include "platform/settingvalues.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
 #include "tools/engine/enginepath.h"
@@ -43,15 +53,38 @@ constexpr int dialSeconds = 10;
 bool chosenPort(std::string& port) {
     const char* setting = std::getenv("KELV_PORT");
     port = setting && *setting ? setting : "2342";
-    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
-    long number = std::strtol(port.c_str(), nullptr, 10);
-    return number >= 1 && number <= 65535;
+    return parsePort(port).has_value();
+}
+
+// Whether a game folder can be played on a native engine here: an engine
+// and an IWAD it finds (the folder's, or one of its own). When not, one
+// line says what to install.
+constexpr int statusNoIwad = 3;
+
+int playable(const std::string& folder) {
+    const char* setting = std::getenv("KELV_ENGINE");
+    if (setting && std::string(setting) == "dosbox") {
+        std::printf("To play in DOSBox, open Morvane II on your DOOM II folder (kelv-desktop FOLDER).\n");
+        return exitProblem;
+    }
+    const EngineChoice engine = chooseEngine(setting, std::getenv("PATH"));
+    const bool iwad = !findIwad(folder.empty() ? "/nonexistent" : folder).path.empty();
+    if (engine.problem.empty() && iwad) return exitOk;
+    if (!engine.problem.empty() && setting && *setting)
+        std::printf("To play for real: %s.\n", engine.problem.c_str());
+    else if (!engine.problem.empty())
+        std::printf("To play for real: apt-get install chocolate-doom%s.\n", iwad ? "" : " freedoom");
+    else
+        std::printf("To play for real: apt-get install freedoom, or put your doom2.wad in /usr/share/games/doom.\n");
+    return engine.problem.empty() ? statusNoIwad : exitProblem;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     reporterName("kelv-engine");
+    if (const std::string problem = loadSettings(); !problem.empty()) return fail(problem, exitProblem);
+    if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--playable") return playable(argc == 3 ? argv[2] : "");
     const InterpreterCall call = readInterpreterCall(std::vector<std::string>(argv + 1, argv + argc), "kelv-engine");
     if (!call.valid) {
         std::fprintf(stderr, "%s\n", call.message.c_str());
@@ -74,9 +107,13 @@ int main(int argc, char** argv) {
     std::string port;
     bool portValid = chosenPort(port);
 
+    // The folder's own doom2.wad first, by its name on disk.
     std::string iwad = folderFileNamed(folder, "doom2.wad");
-    if (iwad.empty())
-        return fail("no doom2.wad here (a link to Freedoom's freedoom2.wad will do)", exitProblem);
+    if (iwad.empty()) {
+        const IwadSearch search = findIwad(folder);
+        if (search.path.empty()) return fail(search.looked, exitProblem);
+        iwad = search.path;
+    }
 
     const RouterSetting router = readRouterSetting(std::getenv("KELV_ROUTER"));
     if (!router.valid) return fail(router.problem, exitProblem);

@@ -6,18 +6,19 @@
 
 #include <cstdio>
 
+#include "platform/settingvalues.h"
 #include "tools/router/routerlines.h"
 
 RouterSetting readRouterSetting(const char* value) {
     RouterSetting setting;
     const std::string text = value != nullptr ? value : "";
-    if (text.empty() || text == "yes") return setting;
-    if (text == "no") {
-        setting.ask = false;
+    if (text.empty()) return setting;
+    if (const std::optional<bool> ask = parseSwitch(text)) {
+        setting.ask = *ask;
         return setting;
     }
     setting.valid = false;
-    setting.problem = "KELV_ROUTER=" + text + " is neither yes nor no (whether to ask the router to open the port)";
+    setting.problem = "KELV_ROUTER=" + text + " " + routerSettingProblem;
     return setting;
 }
 

@@ -46,10 +46,7 @@ const ArgumentCase argumentCases[] = {
      {}, {},
      {"-WARP", "1", "-SKILL", "3", "-ALTDEATH", "-DEATHMATCH", "-TIMER", "5", "-privateserver", "-nodes", "2",
       "-port", "2342"},
-     "Waiting for a call on port 2342 (UDP). ESC or Ctrl-C gives up.\n"},
-    // A one-player game has no use for the port.
-    {"OnePlayerWithoutAPort", "doom2.exe", "-WARP 1\r\n-SKILL 1\r\n", {}, {{"KELV_PORT", "none"}},
-     {"-WARP", "1", "-SKILL", "1"}},
+      "Waiting for a call on port 2342 (UDP). ESC or Ctrl-C gives up.\n"},
     {"WaitForCallOnKelvPort", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n-ANSWER\r\n", {},
      {{"KELV_PORT", "2400"}}, {"-WARP", "1", "-SKILL", "3", "-privateserver", "-nodes", "2", "-port", "2400"},
      "Waiting for a call on port 2400 (UDP). ESC or Ctrl-C gives up.\n"},

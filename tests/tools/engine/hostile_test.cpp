@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/fuzz/fuzz_seed.h"
 #include "tests/support/netns.h"
 #include "tests/tools/engine/engine_fixture.h"
 
@@ -78,6 +79,7 @@ class HostileFolder : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFolder, ReachesNothingOutsideIt) {
     const HostileCase& c = GetParam();
+    saveFuzzSeed("fuzz_gamefolderwords", c.name, "\x01" + c.response);
     EngineFixture fixture;
     for (const std::string& file : c.files) fixture.put(file, "PWAD");
     fixture.launch(c.command, c.response);
