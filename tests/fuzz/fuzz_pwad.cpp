@@ -1,6 +1,7 @@
 // Any file can be listed as a WAD: the directory walk must end promptly,
-// stay within its buffers, and count exactly what a plain reading of the
-// format counts, one entry at a time with each level's name formed and
+// stay within its buffers, refuse a directory that does not lie wholly
+// inside the file, and count exactly what a plain reading of the format
+// counts, one entry at a time with each level's name formed and
 // compared as text.
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +28,12 @@ PwadLevels plainReading(const uint8_t* data, size_t size) {
     static const MapNames map;
     PwadLevels levels{};
     if (size < 12 || std::memcmp(data, "PWAD", 4) != 0) return levels;
-    levels.isPwad = true;
     int64_t lumpCount = littleEndian32(data + 4);
     int64_t directoryOffset = littleEndian32(data + 8);
+    // A directory that does not lie wholly inside the file makes no PWAD.
+    if (lumpCount < 0 || directoryOffset < 0 || directoryOffset + 16 * lumpCount > static_cast<int64_t>(size))
+        return levels;
+    levels.isPwad = true;
     for (int64_t i = 0; i < lumpCount; ++i) {
         int64_t at = directoryOffset + 16 * i;
         if (at < 0 || at + 16 > static_cast<int64_t>(size)) break;
