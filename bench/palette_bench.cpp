@@ -50,11 +50,14 @@ struct Replay {
         screenClear(screen, out);
     }
 
+    int paletteChanges = 0;  // frames that set entries
+
     size_t show(const ScreenFrame& shot) {
         out.clear();
         buildFrame(shot, screen.depth, frame);
         if (screen.depth == ColourDepth::terminalPalette)
             renderPalette(palette, shot.colours, coloursUsed(frame), out);
+        if (!out.empty()) paletteChanges++;
         renderFrame(screen, frame, out);
         return out.size();
     }
@@ -72,6 +75,7 @@ int main() {
     std::printf("\n");
 
     size_t fade[4] = {0, 0, 0, 0};
+    int fadePaletteChanges = 0;
     std::vector<Replay> replays;
     for (const Way& way : ways) replays.emplace_back(way.depth);
     for (const RecordedPhase& phase : phases) {
@@ -81,13 +85,15 @@ int main() {
         std::printf("%-22s %6zu", phase.name.c_str(), phase.shots.size());
         for (size_t w = 0; w < replays.size(); w++) std::printf(" %9zu", bytes[w]);
         std::printf("\n");
-        if (phase.name == "fade")
+        if (phase.name == "fade") {
             for (size_t w = 0; w < 4; w++) fade[w] = bytes[w];
+            fadePaletteChanges = replays[3].paletteChanges;
+        }
     }
     bool fine = fade[3] < fade[0] && fade[3] < fade[1];
-    std::printf("\nthe fade as palette changes: %zu bytes, as 24-bit repaints %zu (%.1f%%), as 256-colour repaints "
+    std::printf("\nthe fade as %d palette changes: %zu bytes, as 24-bit repaints %zu (%.1f%%), as 256-colour repaints "
                 "%zu (%.1f%%)\n%s\n",
-                fade[3], fade[0], 100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[0]), fade[1],
+                fadePaletteChanges, fade[3], fade[0], 100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[0]), fade[1],
                 100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[1]),
                 fine ? "the palette's fade costs fewer bytes than repaints" : "THE PALETTE'S FADE COSTS MORE BYTES");
     return fine ? 0 : 1;

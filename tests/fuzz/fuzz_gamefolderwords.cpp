@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const EngineParameters parameters =
         engineParameters(text, kind, "2342", [](const std::string& name) { return name.size() % 3 ? name : ""; });
     if (!parameters.problem.empty()) return 0;
-    if (!folderWordsProblem(parameters.folderWords).empty()) return 0;
+    if (!folderWordsProblem(parameters.folderWords, "/nonexistent").empty()) return 0;
     for (const std::string& word : parameters.arguments)
         if (!word.empty() && word[0] == '@') std::abort();
     for (const std::string& word : parameters.folderWords)

@@ -190,6 +190,29 @@ TEST(Dosbox, UserConfigurationIsInForce) {
     }
 }
 
+// The user's [autoexec], however its header is written, never runs: what
+// DOSBox 0.74 reads as that section is left out, in the real DOSBox.
+TEST(Dosbox, UserAutoexecNeverRuns) {
+    if (const auto missing = missingForDosbox())
+        GTEST_SKIP() << *missing;
+    const char* const headers[] = {"[autoexec]", "\f[autoexec]", "\t[AutoExec] now\r"};
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        DosboxFixture dosbox;
+        std::filesystem::create_directories(dosbox.root.path / "home" / ".dosbox");
+        std::filesystem::create_directories(dosbox.root.path / "elsewhere");
+        writeFile(dosbox.root.path / "home" / ".dosbox" / "dosbox-0.74-3.conf",
+                  "[dosbox]\nmemsize=3\n" + std::string(header) + "\nmount c \"" +
+                      (dosbox.root.path / "elsewhere").string() + "\"\n");
+
+        const ToolRun run = dosbox.run("mem > mem.txt");
+
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(readFile(dosbox.game / "MEM.TXT").find("1856 Kb free extended memory"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_empty(dosbox.root.path / "elsewhere"));
+    }
+}
+
 // The names the program lists for long-named WADs are the ones DOSBox
 // opens: the stand-in game opens each -FILE name and notes what it read.
 TEST(Dosbox, ListedWadNamesOpenTheirFiles) {

@@ -8,9 +8,10 @@
 
 // Why the words cannot be given to the engine, in one line naming the
 // word; "" when they can. Every file an option names must be a plain name
-// of the game folder; a response file, and the options that would move the
-// engine's own settings or saves, are refused.
-std::string folderWordsProblem(const std::vector<std::string>& words);
+// of the game folder, and no link there that leads out of it; a response
+// file, and the options that would move the engine's own settings or saves,
+// are refused.
+std::string folderWordsProblem(const std::vector<std::string>& words, const std::string& folder);
 
 // A name of the game folder as the engine must be given it so that it
 // cannot take it as an option or a response file: "./@EVIL.WAD".

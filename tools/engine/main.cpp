@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     // The line's own words follow the response file's, as the engine reads
     // a response file's words in its place.
     folderWords.insert(folderWords.end(), command.arguments.begin(), command.arguments.end());
-    if (std::string problem = folderWordsProblem(folderWords); !problem.empty()) return fail(problem, exitProblem);
+    if (std::string problem = folderWordsProblem(folderWords, folder); !problem.empty()) return fail(problem, exitProblem);
     arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
 
     // The waiting side's port on the router, held while the engine runs.

@@ -23,6 +23,7 @@ struct HostileCase {
     Words files;           // more files of the game folder
     std::string refusal;   // the one line when nothing may start, "" when the engine starts
     Words expected;        // then: its arguments after IWAD, game version and save folder
+    Words links = {};      // links of the game folder: "name" to a file outside, "name=target" to one inside
 };
 
 const std::string one = "-WARP 1\r\n-SKILL 1\r\n";
@@ -71,6 +72,16 @@ const HostileCase hostileCases[] = {
     // or an option is given as a path in the game folder.
     {"PwadNamedLikeAResponseFile", "doom2.exe", one + "-FILE @EVIL.WAD -EVIL.WAD \r\n",
      {"@EVIL.WAD", "-EVIL.WAD"}, "", {"-WARP", "1", "-SKILL", "1", "-FILE", "./@EVIL.WAD", "./-EVIL.WAD"}},
+    // A link of the folder the engine would write through; one it only
+    // reads, a PWAD kept elsewhere, is read as under DOSBox.
+    {"DemoOverALinkOutside", "doom2.exe", one + "-record demo\r\n", {},
+     "kelv-engine: -record demo: a link that leads out of the game folder\n", {}, {"demo.lmp"}},
+    {"StatisticsOverALinkOutside", "doom2.exe", one + "-statdump stats.txt\r\n", {},
+     "kelv-engine: -statdump stats.txt: a link that leads out of the game folder\n", {}, {"stats.txt"}},
+    {"PwadLinkedFromElsewhereIsRead", "doom2.exe", one + "-file kept.wad\r\n", {}, "",
+     {"-WARP", "1", "-SKILL", "1", "-file", "kept.wad"}, {"kept.wad"}},
+    {"LinkWithinTheFolderStays", "doom2.exe", one + "-record demo\r\n", {"real.lmp"}, "",
+     {"-WARP", "1", "-SKILL", "1", "-record", "demo"}, {"demo.lmp=real.lmp"}},
     {"DialNumberLikeAResponseFile", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n-DIAL @X\r\n", {},
      "kelv-engine: the number @X cannot be dialled on a native engine\n", {}},
 };
@@ -82,10 +93,19 @@ TEST_P(HostileFolder, ReachesNothingOutsideIt) {
     saveFuzzSeed("fuzz_gamefolderwords", c.name, "\x01" + c.response);
     EngineFixture fixture;
     for (const std::string& file : c.files) fixture.put(file, "PWAD");
+    TempDir outside;
+    writeFile(outside.path / "victim", "the user's own file\n");
+    for (const std::string& link : c.links) {
+        const std::size_t equals = link.find('=');
+        std::filesystem::create_symlink(equals == std::string::npos ? outside.path / "victim"
+                                                                    : std::filesystem::path(link.substr(equals + 1)),
+                                        fixture.game / link.substr(0, equals));
+    }
     fixture.launch(c.command, c.response);
 
     ToolRun run = fixture.run();
 
+    EXPECT_EQ(readFile(outside.path / "victim"), "the user's own file\n");
     EXPECT_EQ(run.err, c.refusal);
     if (c.refusal.empty()) {
         EXPECT_EQ(run.status, 0);
