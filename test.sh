@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests everything:
+#   layers       every #include of the layered folders against layers.txt
 #   build/       the normal build, every test
-#   build-asan/  AddressSanitizer + UBSan (clang when there is one), every test
+#   build-asan/  AddressSanitizer + UBSan (clang when there is one), every
+#                test, with clang-tidy (.clang-tidy) checking every source
 #   build-fuzz/  the fuzz targets (fuzz_*, clang only), each run for a while
 #   the package  as root: the Debian package built from build/ and installed,
 #                the installed kelv started from PATH in tmux, man kelv
@@ -276,8 +278,14 @@ packageSteps() {
 asanCompiler=
 command -v clang++ >/dev/null 2>&1 && asanCompiler=clang++
 
+echo "=== layers: tools/check-layers.sh"
+if bash tools/check-layers.sh; then
+    passed=$((passed + 1))
+else
+    failedStep "layers: an include breaks layers.txt"
+fi
 testTree build "" ""
-testTree build-asan "$asanCompiler" "-DKELV_SANITIZE=ON"
+testTree build-asan "$asanCompiler" "-DKELV_SANITIZE=ON -DKELV_CLANG_TIDY=ON"
 runFuzzers
 # Developers who share a machine take turns with the installed package.
 if [ "$(id -u)" = 0 ] && command -v flock >/dev/null 2>&1; then

@@ -1,5 +1,5 @@
 // Frames through ncurses.
-#define _XOPEN_SOURCE_EXTENDED 1
+#define _XOPEN_SOURCE_EXTENDED 1  // NOLINT(bugprone-reserved-identifier): ncurses' wide-character calls
 #include "cursesreplay.h"
 
 #include <clocale>

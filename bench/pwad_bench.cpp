@@ -45,8 +45,8 @@ bool writeSparseWad(const std::string& path) {
     putLittleEndian32(header + 4, static_cast<uint32_t>((fileSize - 12) / 16));
     putLittleEndian32(header + 8, 12);
     uint8_t first[16] = {}, last[16] = {};
-    std::memcpy(first + 8, "MAP05", 5);
-    std::memcpy(last + 8, "MAP06", 5);
+    std::memcpy(first + 8, "MAP05", 6);
+    std::memcpy(last + 8, "MAP06", 6);
     bool written = pwrite(fd, header, 12, 0) == 12 && pwrite(fd, first, 16, 12) == 16 &&
                    pwrite(fd, last, 16, lastEntry) == 16 && ftruncate(fd, fileSize) == 0;
     close(fd);
@@ -124,7 +124,8 @@ int main() {
     tag(&result);
     tagPwadLevels("BIG.WAD", true);
     int map05 = levelUse[4], map06 = levelUse[5];
-    double formatting = formattingPerEntry(1 << 20) * static_cast<double>((fileSize - 12) / 16);
+    const int64_t wholeEntries = (fileSize - 12) / 16;
+    double formatting = formattingPerEntry(1 << 20) * static_cast<double>(wholeEntries);
 
     std::printf("2 GB sparse PWAD, all directory (%lld entries)\n",
                 static_cast<long long>((fileSize - 12) / 16));

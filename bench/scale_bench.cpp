@@ -69,7 +69,7 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 std::string gameFolder(int files, bool longNames) {
     char pattern[] = "/tmp/kelv-scale-XXXXXX";
     if (!mkdtemp(pattern)) return "";
-    const std::string dir = pattern;
+    std::string dir = pattern;
     for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"})
         if (!writeFile(dir + "/" + name, "x")) return "";
     const std::string bytes = pwad();

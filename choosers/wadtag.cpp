@@ -57,11 +57,13 @@ void scanWadFiles() {
 struct MarkPosition {
     int firstIndex, lastIndex, column, rowOffset;
 };
+// clang-format off
 static const MarkPosition markColumns[] = {
     {0, 10, 46, 6},    // MAP01-MAP11 on rows 6-16
     {11, 21, 53, -5},  // MAP12-MAP22 on rows 6-16
     {22, 31, 60, -16}, // MAP23-MAP32 on rows 6-15
 };
+// clang-format on
 
 void drawConflictMarks() {
     static const char usedMark[] = "~14~\xFE";

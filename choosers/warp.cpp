@@ -18,6 +18,7 @@ constexpr int firstRow = 6;
 constexpr int randomMode1 = 32;
 constexpr int randomMode2 = 33;
 
+// clang-format off
 const char* const levelTitles[34] = {
     "~2~01 - Entryway",
     "~2~02 - Underhalls",
@@ -54,6 +55,7 @@ const char* const levelTitles[34] = {
     "~9~Random mode 1",
     "~9~Random mode 2",
 };
+// clang-format on
 
 static const char* const randomLabels[2] = {"~7~Random ~14~1", "~7~Random ~14~2"};
 

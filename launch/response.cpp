@@ -12,19 +12,9 @@
 #include "platform/stdout.h"
 #include "records/selections.h"
 #include "records/settings.h"
+#include "responsefile/lines.h"
 
 namespace {
-
-// Which launches write a line: every game, or only a two-player one.
-enum class LineBlock { everyGame, twoPlayerGame };
-
-struct ResponseLine {
-    LineBlock block;
-    bool (*holds)();
-    void (*write)(DosFile* file);
-};
-
-bool always() { return true; }
 
 // The name a tagged file is to be opened by now. A long name's alias passes
 // to another file of the same prefix when files come or go after the WAD
@@ -44,44 +34,52 @@ bool currentName(const WadEntry& wad, const std::vector<ShortName>& files, std::
     return true;
 }
 
-void writeTaggedFiles(DosFile* file) {
-    const std::shared_ptr<const DirectoryNames> names = dosDirectoryNames(dosDirectory());
-    const std::vector<ShortName>& files = names->files;
-    dosPuts(file, "-FILE ");
-    std::string name;
+// The names after -FILE, each followed by a blank.
+std::string taggedFiles() {
+    const std::shared_ptr<const DirectoryNames> directory = dosDirectoryNames(dosDirectory());
+    const std::vector<ShortName>& files = directory->files;
+    std::string names, name;
     for (int i = 0; i < wadCount && i < wadListSize; ++i)
-        if (wadList[i].tagged && currentName(wadList[i], files, name)) dosPrintf(file, "%s ", name.c_str());
-    dosPuts(file, "\n");
+        if (wadList[i].tagged && currentName(wadList[i], files, name)) names += name + " ";
+    return names;
 }
 
-// The game's parameters, one a line, in the order the game is given them.
-const ResponseLine responseLines[] = {
-    {LineBlock::everyGame, [] { return loadSlot != 0; },
-     [](DosFile* f) { dosPrintf(f, "-LOADGAME %d\n", loadSlot - 1); }},
-    {LineBlock::everyGame, always, [](DosFile* f) { dosPrintf(f, "-WARP %d\n", settings.warpLevel + 1); }},
-    {LineBlock::everyGame, always, [](DosFile* f) { dosPrintf(f, "-SKILL %d\n", settings.skill + 1); }},
-    {LineBlock::everyGame, [] { return settings.monsterMode == 1; }, [](DosFile* f) { dosPuts(f, "-RESPAWN\n"); }},
-    {LineBlock::everyGame, [] { return settings.monsterMode == 2; }, [](DosFile* f) { dosPuts(f, "-NOMONSTERS\n"); }},
-    {LineBlock::everyGame, [] { return settings.fast != 0 && settings.monsterMode != 2; },
-     [](DosFile* f) { dosPuts(f, "-FAST\n"); }},
-    {LineBlock::everyGame, [] { return settings.turbo != 0; },
-     [](DosFile* f) { dosPrintf(f, "-TURBO %d\n", settings.turbo); }},
-    {LineBlock::everyGame, [] { return taggedCount != 0; }, writeTaggedFiles},
-    {LineBlock::twoPlayerGame, [] { return settings.gameType == 2; }, [](DosFile* f) { dosPuts(f, "-ALTDEATH\n"); }},
-    {LineBlock::twoPlayerGame, [] { return settings.gameType == 1 || settings.gameType == 2; },
-     [](DosFile* f) { dosPuts(f, "-DEATHMATCH\n"); }},
-    {LineBlock::twoPlayerGame, [] { return (settings.gameType == 1 || settings.gameType == 2) && settings.timer != 0; },
-     [](DosFile* f) { dosPrintf(f, "-TIMER %d\n", settings.timer); }},
-    {LineBlock::twoPlayerGame, always, [](DosFile* f) { dosPrintf(f, "-COM%1.1d\n", settings.comPort + 1); }},
-    {LineBlock::twoPlayerGame, [] { return settings.modemMode == 0; }, [](DosFile* f) { dosPuts(f, "-ANSWER\n"); }},
-    {LineBlock::twoPlayerGame, [] { return settings.modemMode == 1; },
-     [](DosFile* f) { dosPrintf(f, "-DIAL %s\n", dialNumber); }},
-    {LineBlock::twoPlayerGame, [] { return settings.playerNumber != 0; },
-     [](DosFile* f) { dosPrintf(f, "-PLAYER%1.1d\n", settings.playerNumber); }},
-    {LineBlock::everyGame, [] { return settings.joystick == 0; }, [](DosFile* f) { dosPuts(f, "-NOJOY\n"); }},
-    {LineBlock::everyGame, [] { return settings.music == 0; }, [](DosFile* f) { dosPuts(f, "-NOMUSIC\n"); }},
-    {LineBlock::everyGame, [] { return settings.sound == 0; }, [](DosFile* f) { dosPuts(f, "-NOSFX\n"); }},
-};
+bool deathmatch() { return settings.gameType == 1 || settings.gameType == 2; }
+
+// Whether the game is given the line, and what follows its word.
+bool lineValue(ResponseWord name, std::string& value) {
+    switch (name) {
+    case ResponseWord::loadGame: value = std::to_string(loadSlot - 1); return loadSlot != 0;
+    case ResponseWord::warp: value = std::to_string(settings.warpLevel + 1); return true;
+    case ResponseWord::skill: value = std::to_string(settings.skill + 1); return true;
+    case ResponseWord::respawn: return settings.monsterMode == 1;
+    case ResponseWord::noMonsters: return settings.monsterMode == 2;
+    case ResponseWord::fast: return settings.fast != 0 && settings.monsterMode != 2;
+    case ResponseWord::turbo: value = std::to_string(settings.turbo); return settings.turbo != 0;
+    case ResponseWord::file:
+        if (taggedCount == 0) return false;
+        value = taggedFiles();
+        return true;
+    case ResponseWord::altDeath: return settings.gameType == 2;
+    case ResponseWord::deathmatch: return deathmatch();
+    case ResponseWord::timer: value = std::to_string(settings.timer); return deathmatch() && settings.timer != 0;
+    case ResponseWord::com: value = std::to_string(settings.comPort + 1); return true;
+    case ResponseWord::answer: return settings.modemMode == 0;
+    case ResponseWord::dial: value = dialNumber; return settings.modemMode == 1;
+    case ResponseWord::player: value = std::to_string(settings.playerNumber); return settings.playerNumber != 0;
+    case ResponseWord::noJoy: return settings.joystick == 0;
+    case ResponseWord::noMusic: return settings.music == 0;
+    case ResponseWord::noSfx: return settings.sound == 0;
+    }
+    return false;
+}
+
+void writeLine(DosFile* file, const ResponseLine& line, const std::string& value) {
+    dosPuts(file, line.word);
+    if (line.shape == ResponseShape::number || line.shape == ResponseShape::rest) dosPuts(file, " ");
+    if (line.shape != ResponseShape::bare) dosPuts(file, value.c_str());
+    dosPuts(file, "\n");
+}
 
 // The random modes become a real level, and random mode 2 also draws a
 // time limit; only the copy in memory changes, the saved settings keep the
@@ -115,8 +113,9 @@ bool buildResponseFile(int kind) {
     drawRandomLevel();
     bool twoPlayerGame = kind == launchTwoPlayer && settings.twoPlayer != 0;
     for (const ResponseLine& line : responseLines) {
-        if (line.block == LineBlock::twoPlayerGame && !twoPlayerGame) continue;
-        if (line.holds()) line.write(response);
+        if (line.twoPlayer && !twoPlayerGame) continue;
+        std::string value;
+        if (lineValue(line.name, value)) writeLine(response, line, value);
     }
     appendUserParameters(response);
     // A response file cut short would start the game with half its

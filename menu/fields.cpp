@@ -11,11 +11,13 @@
 #include "ui/markup.h"
 #include "ui/mouse.h"
 
+// clang-format off
 const MenuFieldPosition fieldPositions[27] = {
     {4, 7},   {4, 8},   {7, 9},   {7, 10},  {7, 11},  {4, 14},  {4, 15},  {4, 16},  {16, 17},
     {27, 7},  {27, 8},  {27, 9},  {27, 10}, {27, 11}, {27, 14}, {27, 15}, {27, 17}, {30, 16},
     {54, 8},  {54, 17}, {12, 15}, {54, 11}, {64, 14}, {64, 15}, {68, 20}, {68, 21}, {68, 22},
 };
+// clang-format on
 
 const char setMark[] = "~14~\xFE";
 const char clearMark[] = " ";
@@ -80,6 +82,7 @@ struct RadioGroup {
     int modeVariant;
 };
 
+// clang-format off
 static const RadioGroup radioGroups[] = {
     {fieldSinglePlayer, fieldTwoPlayer, twoPlayerLabels},
     {fieldCooperative, fieldDeathmatch2, 0},
@@ -87,6 +90,7 @@ static const RadioGroup radioGroups[] = {
     {fieldSkill1, fieldSkill5, 0},
     {fieldMonsters, fieldNoMonsters, fastLabel},
 };
+// clang-format on
 
 static const RadioGroup& groupOf(int n) {
     for (const RadioGroup& group : radioGroups)
@@ -183,6 +187,7 @@ struct ModeLabel {
     DimRule dim;
 };
 
+// clang-format off
 static const ModeLabel playerModeLabels[] = {
     {labelCooperative, 0, DimRule::singlePlayer},
     {labelDeathmatch, 0, DimRule::singlePlayer},
@@ -197,6 +202,7 @@ static const ModeLabel playerModeLabels[] = {
     {0, fieldTimer, DimRule::unlessDeathmatch},
     {labelRunTwoPlayer, 0, DimRule::singlePlayer},
 };
+// clang-format on
 
 static void drawModeLabel(const ModeLabel& label) {
     if (label.label) {

@@ -42,6 +42,7 @@ constexpr SettingsField twoBytes(int offset, int16_t Settings::*member, int low,
 // damaged file must not bring in one the menu could never produce.
 // comPort, timer and turbo keep what memory holds when the file is missing;
 // playerNumber is written as it stands and set to 0 by every load.
+// clang-format off
 constexpr SettingsField settingsFields[] = {
     twoBytes(0, &Settings::twoPlayer, 0, 1, 0, true),
     twoBytes(2, &Settings::monstersOn, 0, 1, 1, true),
@@ -59,6 +60,7 @@ constexpr SettingsField settingsFields[] = {
     oneByte(18, &Settings::music, 0, 1, 1, true),
     oneByte(19, &Settings::sound, 0, 1, 1, true),
 };
+// clang-format on
 
 // The fields lie one after the other and fill the file.
 constexpr bool fieldsFillTheFile() {

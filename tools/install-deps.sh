@@ -11,6 +11,8 @@ cmake            program cmake
 g++              program g++
 ninja-build      program ninja
 clang            program clang++
+clang-tidy       program clang-tidy
+clang-format     program clang-format
 nasm             program nasm
 dosbox           program dosbox
 tmux             program tmux

@@ -6,10 +6,12 @@
 
 PaletteEntry savedPalette[16];
 
+// clang-format off
 const PaletteEntry menuPalette[16] = {
     {0, 0, 0},    {0, 0, 20},  {0, 50, 0},  {50, 50, 0},  {50, 0, 0},  {50, 0, 50},  {63, 63, 0},  {40, 40, 40},
     {30, 30, 30}, {0, 0, 63},  {53, 43, 0}, {0, 63, 63},  {63, 0, 0},  {63, 0, 63},  {63, 63, 0},  {63, 63, 63},
 };
+// clang-format on
 
 void readPalette(PaletteEntry table[16]) {
     for (int colour = 0; colour < 16; ++colour) {

@@ -10,6 +10,7 @@ struct ScanCodes {
 };
 
 // In the order of PcKey.
+// clang-format off
 constexpr ScanCodes extendedKeys[] = {
     {scanUp, scanUp, 141, 152},          {scanDown, scanDown, 145, 160},
     {scanLeft, scanLeft, 115, 155},      {scanRight, scanRight, 116, 157},
@@ -20,12 +21,14 @@ constexpr ScanCodes extendedKeys[] = {
     {scanF5, 88, 98, 108},   {scanF6, 89, 99, 109},   {scanF7, 90, 100, 110},  {scanF8, 91, 101, 111},
     {scanF9, 92, 102, 112},  {scanF10, 93, 103, 113}, {133, 135, 137, 139},    {134, 136, 138, 140},
 };
+// clang-format on
 
 struct AltKey {
     char character;
     int scan;
 };
 
+// clang-format off
 constexpr AltKey altKeys[] = {
     {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
     {'o', 24}, {'p', 25}, {'[', 26}, {']', 27}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33},
@@ -35,6 +38,7 @@ constexpr AltKey altKeys[] = {
     {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130},
     {'=', 131}, {keyBackspace, 14},
 };
+// clang-format on
 
 struct ControlKey {
     int character;
@@ -42,10 +46,12 @@ struct ControlKey {
     int scan;
 };
 
+// clang-format off
 constexpr ControlKey controlKeys[] = {
     {'[', 27, 0}, {'\\', 28, 0}, {']', 29, 0}, {'6', 30, 0}, {'-', 31, 0}, {'2', 0, 3},
     {keyEnter, 10, 0}, {keyBackspace, 127, 0},
 };
+// clang-format on
 
 constexpr int scanBackTab = 15;
 

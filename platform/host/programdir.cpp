@@ -22,8 +22,8 @@ std::string programDirectory() {
 
 std::string toolPath(const std::string& name) {
     const std::string directory = programDirectory();
-    const std::string beside = directory + "/" + name;
-    const std::string installed = directory + "/" KELV_TOOL_DIR "/" + name;
+    std::string beside = directory + "/" + name;
+    std::string installed = directory + "/" KELV_TOOL_DIR "/" + name;
     if (access(beside.c_str(), X_OK) != 0 && access(installed.c_str(), X_OK) == 0) return installed;
     return beside;
 }

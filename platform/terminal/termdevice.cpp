@@ -1,6 +1,7 @@
 // Terminal settings and the sequences that switch between the two modes.
 #include "platform/terminal/termdevice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -142,7 +143,7 @@ void terminalCooked() {
 void terminalSetPaletteGiveBack(const std::string& sequence) {
     paletteGiveBackLength = 0;
     if (sequence.size() > sizeof paletteGiveBack) return;
-    std::memcpy(paletteGiveBack, sequence.data(), sequence.size());
+    std::copy(sequence.begin(), sequence.end(), paletteGiveBack);
     paletteGiveBackLength = static_cast<sig_atomic_t>(sequence.size());
 }
 

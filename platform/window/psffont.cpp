@@ -105,7 +105,7 @@ bool parsePsf1(const std::vector<uint8_t>& bytes, PsfFont& font, std::string& er
         error = "the glyphs are cut short";
         return false;
     }
-    font.bitmaps.assign(bytes.begin() + psf1HeaderSize, bytes.begin() + psf1HeaderSize + glyphBytes);
+    font.bitmaps.assign(bytes.begin() + psf1HeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(psf1HeaderSize + glyphBytes));
     font.hasUnicodeTable = mode & (psf1HasTable | psf1HasSequences);
     if (font.hasUnicodeTable && !readPsf1Table(bytes, psf1HeaderSize + glyphBytes, font)) {
         error = "the Unicode table is cut short";
@@ -140,7 +140,7 @@ bool parsePsf2(const std::vector<uint8_t>& bytes, PsfFont& font, std::string& er
     font.height = static_cast<int>(height);
     font.bytesPerRow = static_cast<int>((width + 7) / 8);
     font.glyphCount = static_cast<int>(count);
-    font.bitmaps.assign(bytes.begin() + headerSize, bytes.begin() + headerSize + glyphBytes);
+    font.bitmaps.assign(bytes.begin() + headerSize, bytes.begin() + static_cast<std::ptrdiff_t>(headerSize + glyphBytes));
     font.hasUnicodeTable = flags & psf2HasTable;
     if (font.hasUnicodeTable && !readPsf2Table(bytes, headerSize + glyphBytes, font)) {
         error = "the Unicode table is damaged or cut short";

@@ -16,7 +16,7 @@ TEST(SavedGameTitles, ReadFromTheFirstTwentyFourBytes) {
     pc.writeFile("DOOMSAV0.DSG", std::string(30, 'T'));  // no zero byte in 24
     pc.writeFile("doomsav5.dsg", "Short");
     // CR, LF and Ctrl-Z are bytes like any other in a saved game.
-    pc.writeFile("doomsav1.dsg", std::string("MAP27 \x1A\r\n end\0", 15) + std::string(20, '\x1A'));
+    pc.writeFile("doomsav1.dsg", std::string("MAP27 \x1A\r\n end\0\0", 15) + std::string(20, '\x1A'));
     pc.call([] { checkGameFiles(); });
     EXPECT_STREQ(saveSlotTitles[0], "[none]");
     EXPECT_EQ(std::string(saveSlotTitles[1]), std::string(24, 'T'));

@@ -215,10 +215,12 @@ TEST(Startup, ExitScreenLinesAreCentredInColourTen) {
 }
 
 // The menu's colours, red, green and blue of text colours 0 to 15.
+// clang-format off
 static const int menuColours[16][3] = {
     {0, 0, 0},   {0, 0, 20},  {0, 50, 0},  {50, 50, 0}, {50, 0, 0},  {50, 0, 50}, {63, 63, 0}, {40, 40, 40},
     {30, 30, 30}, {0, 0, 63}, {53, 43, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
 };
+// clang-format on
 
 // "" when the 16 DAC writes from `first` set text colours 0 to 15 to the
 // menu's colours, else the first that does not.
@@ -289,6 +291,7 @@ TEST(Startup, ClosedWhileADialogIsOpenSavesAndHoldsNoMemory) {
     struct Case {
         const char* name;
         const char* keys;  // what is open when the screen is closed
+    // clang-format off
     } cases[] = {
         {"menu", "F9"},
         {"wadDialog", "F9 F4"},
@@ -297,6 +300,7 @@ TEST(Startup, ClosedWhileADialogIsOpenSavesAndHoldsNoMemory) {
         {"turboEditor", "F9 F7 1"},
         {"exitScreen", "F9 ESC"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TestMachine pc;
         pc.gameFolder();

@@ -15,6 +15,7 @@ TEST(PhoneListScenario, PickedNumberShowsInTheDialField) {
     struct Case {
         const char* number;
         const char* shown;  // the start of the dial field on row 15
+    // clang-format off
     } cases[] = {
         {"555-0199", "555-0199 "},
         {"555~0199", "555~0199 "},
@@ -22,6 +23,7 @@ TEST(PhoneListScenario, PickedNumberShowsInTheDialField) {
         {"~12~9", "9 "},
         {"~~~~~~~~~~~~~~~~~~~", "~ "},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         pc.gameFolder();

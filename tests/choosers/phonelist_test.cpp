@@ -61,6 +61,7 @@ TEST(PhoneListReading, GroupsOfThreeLines) {
         const char* name;
         std::string file;
         std::string stored;
+    // clang-format off
     } cases[] = {
         {"three groups in CR LF", "Alice\r\n555-1\r\nnote\r\nBob\r\n555-2\r\n\r\nCarol\r\n555-3\r\nnote\r\n",
          "Alice|555-1, Bob|555-2, Carol|555-3"},
@@ -81,6 +82,7 @@ TEST(PhoneListReading, GroupsOfThreeLines) {
         {"NUL bytes end a field", "Al\0ce\r\n55\0 5\r\n\r\n"s, "Al|55"},
         {"tilde is kept", "~14~Tilde\r\n~12~9\r\n\r\n", "~14~Tilde|~12~9"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("modem.num", c.file);
@@ -144,11 +146,13 @@ TEST(PhoneChooser, GoldenScreen) {
         const char* what;
         int column, row;
         int attr;
+    // clang-format off
     } colours[] = {
         {"frame", 5, 5, 0x17},        {"bar start", 7, 6, 0x70},   {"bar end", 51, 6, 0x70},
         {"after the bar", 52, 6, 0x17}, {"plain row", 7, 7, 0x17}, {"up arrow of 3 entries", 53, 6, 0x18},
         {"track", 53, 10, 0x18},      {"shadow", 54, 10, 0x07},    {"shadow below", 6, 16, 0x07},
     };
+    // clang-format on
     for (const auto& c : colours) EXPECT_EQ(console.cells[c.row - 1][c.column - 1][1], c.attr) << c.what;
 }
 

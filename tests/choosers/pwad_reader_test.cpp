@@ -41,6 +41,7 @@ TEST(PwadWalk, CountsOnlyTheLumpsNamedMap01ToMap32) {
         const char* name;
         std::vector<std::string> lumps;
         const char* used;
+    // clang-format off
     } cases[] = {
         {"first and last level", {"MAP01", "THINGS", "MAP32"}, "MAP01:1 MAP32:1"},
         {"no level lump", {"THINGS", "LINEDEFS", "PLAYPAL"}, ""},
@@ -54,6 +55,7 @@ TEST(PwadWalk, CountsOnlyTheLumpsNamedMap01ToMap32) {
          "MAP09:1 MAP10:1 MAP19:1 MAP20:1 MAP29:1 MAP30:1 MAP31:1"},
         {"empty directory", {}, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         saveFuzzSeed("fuzz_pwad", c.name, wadFile(c.lumps));
         PwadLevels levels = walk(wadFile(c.lumps));
@@ -64,7 +66,7 @@ TEST(PwadWalk, CountsOnlyTheLumpsNamedMap01ToMap32) {
 
 // lumpCount entries of THINGS from offset 12, with level lumps at chosen
 // entries, cut to `size` bytes when that is not 0.
-static std::string bigDirectory(int64_t lumpCount, int entries, std::vector<std::pair<int, const char*>> levels,
+static std::string bigDirectory(int64_t lumpCount, int entries, const std::vector<std::pair<int, const char*>>& levels,
                                 size_t size = 0) {
     std::string file = wadHeaderBytes("PWAD", lumpCount, 12);
     for (int i = 0; i < entries; ++i) {
@@ -92,6 +94,7 @@ struct DamagedCase {
     const char* used;
 };
 
+// clang-format off
 static const std::vector<DamagedCase> damagedCases = [] {
     std::string twoLevels = wadDirEntryBytes("MAP01") + wadDirEntryBytes("MAP02");
     return std::vector<DamagedCase>{
@@ -124,6 +127,7 @@ static const std::vector<DamagedCase> damagedCases = [] {
         {"cut inside an entry of the third block", acrossBlocks.substr(0, 12 + 16 * 8192 + 15), 0, ""},
     };
 }();
+// clang-format on
 
 TEST(PwadWalk, DamagedAndForeignFiles) {
     for (const auto& c : damagedCases) {
@@ -235,7 +239,7 @@ TEST(PwadReader, MarksStandBetweenTheBracketsOfEachLevel) {
     TestMachine pc;
     pc.fillScreenWithPattern();
     // Levels 3, 14 and 30 in conflict, every other odd level used once.
-    for (int n = 1; n <= 32; ++n) levelUse[n - 1] = n % 2;
+    for (int n = 1; n <= 32; ++n) levelUse[n - 1] = static_cast<int16_t>(n % 2);
     levelUse[2] = levelUse[13] = levelUse[29] = 2;
     pc.script(dismissKeys);
     pc.call([] { drawConflictMarks(); });

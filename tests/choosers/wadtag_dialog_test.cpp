@@ -62,6 +62,7 @@ TEST(WadScan, ListsEveryWadButTheGamesOwn) {
         const char* name;
         std::vector<std::string> files;
         const char* listed;
+    // clang-format off
     } cases[] = {
         {"no WAD at all", {"README.TXT"}, ""},
         {"only the game's WAD", {"DOOM2.WAD"}, ""},
@@ -74,6 +75,7 @@ TEST(WadScan, ListsEveryWadButTheGamesOwn) {
           "w.10.wadx", "w.11.wadx"},
          "W~1.WAD W~10.WAD W~2.WAD W~3.WAD W~4.WAD W~5.WAD W~6.WAD W~7.WAD W~8.WAD W~9.WAD"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         for (const auto& file : c.files) pc.writeFile(file, wadFile({}));
@@ -105,6 +107,7 @@ TEST(WadScan, TagsStayOnlyWithTheirFiles) {
         const char* tags;  // of entries 0 to 3
         const char* used;
         int warnings;      // when the dialog opens again
+    // clang-format off
     } cases[] = {
         {"nothing changed", [](TestMachine&) {}, "A.WAD B.WAD C.WAD", "0110", "MAP01:2 MAP02:1", 1},
         {"an untagged file deleted before the tags", [](TestMachine& pc) { pc.removeFile("A.WAD"); }, "B.WAD C.WAD",
@@ -121,6 +124,7 @@ TEST(WadScan, TagsStayOnlyWithTheirFiles) {
          },
          "", "0000", "", 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("A.WAD", wadFile({"MAP05"}));
@@ -350,10 +354,12 @@ TEST(WadDialog, TagsStayWhateverClosesTheDialog) {
     struct Case {
         const char* name;
         const char* closing;
+    // clang-format off
     } cases[] = {
         {"ESC", "key ESC\n"},       {"C", "key C\n"},           {"lower-case o", "key o\n"},
         {"OK button", "click 29 11\n"}, {"CANCEL button", "click 35 15\n"}, {"right button", "click 40 10 right\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("A.WAD", wadFile({"MAP07"}));

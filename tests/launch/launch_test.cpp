@@ -131,6 +131,7 @@ struct LaunchCase {
     std::string output;
 };
 
+// clang-format off
 static const LaunchCase launchCases[] = {
     {"OnePlayer", 1, [] {}, nullptr, "~kelv~.bat", "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n", "-WARP 1\r\n-SKILL 1\r\n",
      "Saving configuration...\nBuilding response file...\n"},
@@ -151,6 +152,7 @@ static const LaunchCase launchCases[] = {
      "-WARP 1\r\n-SKILL 1\r\n-DEVPARM\r\n", "Saving configuration...\nBuilding response file...\n(adding kelv.prm...)\n"},
     {"RunAlone", 3, [] {}, nullptr, "doom2.exe", "", "", "Saving configuration...\n"},
 };
+// clang-format on
 
 TEST(Launch, SavesWritesRunsAndComesBack) {
     for (const LaunchCase& c : launchCases) {
@@ -372,6 +374,7 @@ TEST(Launch, FailedWritesAreNamedAndNothingRuns) {
         std::string output;
         bool saved;
         std::string responseFile;  // "" for none
+    // clang-format off
     } cases[] = {
         {"full disk", WriteFailure::fullDisk, 0, false,
          "Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write kelv.drf!\n", false,
@@ -392,6 +395,7 @@ TEST(Launch, FailedWritesAreNamedAndNothingRuns) {
          "Saving configuration...\nBuilding response file...\nCan't write ~kelv~.bat!\n", true,
          "-WARP 1\r\n-SKILL 4\r\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         menuIsUp(pc);

@@ -39,6 +39,7 @@ struct LinesCase {
     std::string expected;
 };
 
+// clang-format off
 static const LinesCase linesCases[] = {
     {"FirstRunOnePlayer", 1, [] {}, "-WARP 1\r\n-SKILL 1\r\n"},
     {"SavedGameSlotZero", 1, [] { loadSlot = 1; }, "-LOADGAME 0\r\n-WARP 1\r\n-SKILL 1\r\n"},
@@ -151,6 +152,7 @@ static const LinesCase linesCases[] = {
      "-LOADGAME 1\r\n-WARP 7\r\n-SKILL 3\r\n-RESPAWN\r\n-FAST\r\n-TURBO 120\r\n-FILE A.WAD \r\n-DEATHMATCH\r\n"
      "-TIMER 20\r\n-COM1\r\n-ANSWER\r\n-PLAYER1\r\n-NOJOY\r\n"},
 };
+// clang-format on
 
 TEST(ResponseFile, LinesInOrderAndOnlyWhenTheyApply) {
     for (const LinesCase& c : linesCases) {

@@ -166,6 +166,7 @@ TEST(MainMenuCommands, OrdinaryKeys) {
     runKeyCases(ordinaryKeyCases, static_cast<int>(std::size(ordinaryKeyCases)));
 }
 
+// clang-format off
 static const KeyCase extendedKeyCases[] = {
     {.name = "F1LaunchesAOnePlayerGame", .script = "key F1\nkey ENTER", .opensDialog = true},
     {.name = "F2LaunchesATwoPlayerGame", .script = "key F2\nkey ENTER", .opensDialog = true},
@@ -235,6 +236,7 @@ static const KeyCase extendedKeyCases[] = {
     {.name = "HomeDoesNothingSilently", .script = "key HOME"},
     {.name = "F11DoesNothingSilently", .script = "key F11"},
 };
+// clang-format on
 
 TEST(MainMenuCommands, ExtendedKeys) {
     runKeyCases(extendedKeyCases, static_cast<int>(std::size(extendedKeyCases)));

@@ -17,6 +17,7 @@ struct FieldCase {
     std::vector<CellRun> runs;
 };
 
+// clang-format off
 static const FieldCase fieldCases[] = {
     {"GameTypeMarkInSinglePlayerIsGrey", [] { settings.twoPlayer = 0; }, [] { redrawField(3); },
      {{7, 9, "■", "8"}, {7, 10, " ", "0"}, {7, 11, " ", "0"}}},
@@ -64,6 +65,7 @@ static const FieldCase fieldCases[] = {
     {"RandomModeTitle", [] { settings.warpLevel = 33; }, [] { redrawField(19); }, {{54, 8, "Random mode 2", "9999999999999"}}},
     {"ComPortValue", [] { settings.comPort = 3; }, [] { redrawField(9); }, {{16, 17, "COM4", "7777"}}},
 };
+// clang-format on
 
 TEST(MenuFields, RedrawShowsTheCurrentValue) {
     for (const FieldCase& c : fieldCases) {

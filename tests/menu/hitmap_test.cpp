@@ -87,6 +87,7 @@ TEST(MainMenuHitMap, PushesTheKeyOfTheOptionUnderThePointer) {
 static const std::vector<int> beep = {100, 0};
 
 // Clicks reach the menu as the keys the hit map pushes back.
+// clang-format off
 static const KeyCase clickCases[] = {
     {.name = "ClickOnSinglePlayerRowEnd",
      .script = "click 23 7",
@@ -116,6 +117,7 @@ static const KeyCase clickCases[] = {
      .script = "press 30 16\nmove 31 16\nmove 32 16\nrelease 32 16",
      .change = [](Settings& s) { s.fast = 1; }},
 };
+// clang-format on
 
 TEST(MainMenuHitMap, ClicksActLikeTheirKeys) {
     runKeyCases(clickCases, static_cast<int>(std::size(clickCases)));

@@ -138,6 +138,7 @@ struct DimCase {
 
 // In the single-player runs the cleared radio marks are blanks in colour 0;
 // everything else is dark grey.
+// clang-format off
 static const DimCase dimCases[] = {
     {"SinglePlayer", 0, 1,
      {
@@ -163,6 +164,7 @@ static const DimCase dimCases[] = {
          {"F2 Run 2 Player Game", 3, 21, "EE777777777777777777"},
      }},
 };
+// clang-format on
 
 TEST(MainMenuLayout, OptionsThatDoNotApplyAreDimmed) {
     for (const DimCase& c : dimCases) {

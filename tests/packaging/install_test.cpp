@@ -63,7 +63,7 @@ protected:
 
     // A DOSBox that only notes that it ran: the bridge is what is under test.
     std::string fakeDosbox(const TmuxSession& session) {
-        const std::string program = session.dir + "/fake-dosbox";
+        std::string program = session.dir + "/fake-dosbox";
         writeProgram(program, "#!/bin/sh\necho \"$0\" > " + shellQuoted(session.dir + "/dosbox.ran") + "\n");
         return program;
     }

@@ -14,6 +14,7 @@ struct GlyphCase {
     const char* utf8;
 };
 
+// clang-format off
 const GlyphCase glyphCases[] = {
     {"nullIsBlank", 0, " "},       {"smiley", 1, "\u263A"},       {"bullet", 7, "\u2022"},
     {"note", 13, "\u266A"},        {"upTriangle", 30, "\u25B2"},  {"downTriangle", 31, "\u25BC"},
@@ -23,6 +24,7 @@ const GlyphCase glyphCases[] = {
     {"fullBlock", 0xDB, "\u2588"}, {"alpha", 0xE0, "\u03B1"},     {"square", 0xFE, "\u25A0"},
     {"nbspAsSpace", 0xFF, " "},
 };
+// clang-format on
 
 class Glyph : public ::testing::TestWithParam<GlyphCase> {};
 

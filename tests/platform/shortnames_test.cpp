@@ -26,6 +26,7 @@ struct NamingCase {
     std::vector<std::string> dosNames;
 };
 
+// clang-format off
 const NamingCase namingCases[] = {
     {"names that fit are upper-cased",
      {"doom2.wad", "Mixed3.Wad", "~kelv~.bat", "README.", "a.b.c"},
@@ -56,6 +57,7 @@ const NamingCase namingCases[] = {
      {"Q~1.TOO", "Q~2.TOO", "Q~3.TOO", "Q~4.TOO", "Q~5.TOO", "Q~6.TOO", "Q~7.TOO", "Q~8.TOO", "Q~9.TOO", "Q~10.TOO",
       "Q~10.TOO"}},
 };
+// clang-format on
 
 TEST(ShortNames, AliasesAsDosboxGivesThem) {
     for (const NamingCase& c : namingCases) {
@@ -129,6 +131,7 @@ TEST(ShortNames, TableIsKeptUntilTheDirectoryChanges) {
         std::function<void(TestMachine&, const std::string& outside)> change;
         std::vector<std::string> after;
     };
+    // clang-format off
     const Case cases[] = {
         {"a file added", [](TestMachine& pc, const std::string&) { pc.writeFile("my maps.wad", "PWAD"); },
          {"doom2.wad=DOOM2.WAD", "eviternity.wad=EVITER~1.WAD", "my maps.wad=MYMAPS~1.WAD"}},
@@ -149,6 +152,7 @@ TEST(ShortNames, TableIsKeptUntilTheDirectoryChanges) {
          [](TestMachine&, const std::string& outside) { writeFile(outside + "/maps.wad", "PWAD"); },
          {"doom2.wad=DOOM2.WAD", "eviternity.wad=EVITER~1.WAD", "link.wad=LINK.WAD"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestMachine pc;

@@ -62,6 +62,7 @@ TEST(Settings, FileRoundTripsAndPlayerNumberIsNotLoaded) {
         const char* name;
         std::string file;
         int skill, gameType, warpLevel, comPort, modemMode, timer, turbo, sound;
+    // clang-format off
     } cases[] = {
         {"every field set", full, 4, 2, 33, 2, 1, 99, 250, 0},
         // MAP27 is 0x1A, the end of a text file, timer 13 a CR and turbo 10
@@ -69,6 +70,7 @@ TEST(Settings, FileRoundTripsAndPlayerNumberIsNotLoaded) {
         {"bytes a text file would change", bytes({0, 0, 1, 0, 2, 0, 1, 1, 0, 26, 1, 0, 2, 13, 0, 10, 0, 1, 1, 1}), 1, 1, 26, 1,
          2, 13, 10, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         pc.writeFile("KELV.DAT", c.file);
@@ -82,7 +84,7 @@ TEST(Settings, FileRoundTripsAndPlayerNumberIsNotLoaded) {
         EXPECT_EQ(settings.timer, c.timer) << c.name;
         EXPECT_EQ(settings.turbo, c.turbo) << c.name;
         EXPECT_EQ(settings.sound, c.sound) << c.name;
-        settings.playerNumber = static_cast<int16_t>(c.file[4]);
+        settings.playerNumber = static_cast<uint8_t>(c.file[4]);
         EXPECT_TRUE(saveSettings()) << c.name;
         EXPECT_EQ(pc.readFile("KELV.DAT"), c.file) << c.name;
     }

@@ -19,7 +19,10 @@ namespace {
 constexpr const char* silentDevice = "KELV_AUDIO_DEVICE=hw:99";
 
 // The tone the PC speaker gives for `hertz`: the timer counts whole ticks.
-double speakerHertz(int hertz) { return 1193181.0 / (1193181 / hertz); }
+double speakerHertz(int hertz) {
+    const int ticks = 1193181 / hertz;
+    return 1193181.0 / ticks;
+}
 
 constexpr double pitchSlackHz = 2;
 

@@ -128,7 +128,7 @@ void print(VtScreen& vt, uint32_t codePoint) {
 
 VtScreen vtStart(int columns, int rows, ColourDepth depth) {
     VtScreen vt{columns, rows, {}, 0, 0, false, vtDefaultColour, vtDefaultColour, true, {}, depth};
-    vt.cells.assign(static_cast<size_t>(columns * rows), {' ', vtDefaultColour, vtDefaultColour});
+    vt.cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), {' ', vtDefaultColour, vtDefaultColour});
     return vt;
 }
 

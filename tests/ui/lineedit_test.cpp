@@ -53,6 +53,7 @@ TEST(LineEdit, KeysChangeTheText) {
         int cursorCell;     // where the cursor stood when the edit ended
         int beeps;
         int lastKey = 13;
+    // clang-format off
     } cases[] = {
         {"four digits into three cells", "", 3, digits, "key 1 2 3 4 ENTER", "124", "124", 2, 2},
         {"one-cell field", "", 1, digits, "key 1 2 ENTER", "2", "2", 0, 2},
@@ -81,6 +82,7 @@ TEST(LineEdit, KeysChangeTheText) {
         {"ESC hands back the changed text", "10", 3, digits, "key 5 ESC", "50", "50 ", 1, 0, 27},
         {"a click does nothing", "4", 3, digits, "click 8 7\nkey ENTER", "4", "4", 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         Edit e = edit(pc, c.initial, c.width, c.allowed, c.script);
@@ -128,12 +130,14 @@ TEST(LineEdit, CursorShapeShowsTheMode) {
         const char* name;
         const char* script;
         std::vector<CursorShape> shapes;  // as each key is waited for
+    // clang-format off
     } cases[] = {
         {"overwrite at the start", "key ENTER", {CursorShape::normal}},
         {"Ins for insert", "key INS ENTER", {CursorShape::normal, CursorShape::solid}},
         {"Ins again for overwrite", "key INS INS ENTER",
          {CursorShape::normal, CursorShape::solid, CursorShape::normal}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         WaitWatch watch(c.script);

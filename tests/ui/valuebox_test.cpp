@@ -119,6 +119,7 @@ TEST(ValueBox, ValueTooWideForTheFieldIsShownAtTheLimit) {
         int16_t value;
         const char* field;
         int16_t afterEsc;
+    // clang-format off
     } cases[] = {
         {"turbo 1000", Box::turbo, 1000, "250", 250},
         {"turbo 32767", Box::turbo, 32767, "250", 250},
@@ -126,6 +127,7 @@ TEST(ValueBox, ValueTooWideForTheFieldIsShownAtTheLimit) {
         {"timer 999 fits and is shown", Box::timer, 999, "999", 99},
         {"negative too wide", Box::timer, -1000, "0  ", 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TestMachine pc;
         settingOf(c.box) = c.value;

@@ -2,14 +2,19 @@
 
 #include <vector>
 
+#include "responsefile/lines.h"
 #include "tools/dosline/doswords.h"
 
 namespace {
 
+const std::string comWord = responseLine(ResponseWord::com).word;
+const std::string answerWord = responseLine(ResponseWord::answer).word;
+const std::string dialWord = responseLine(ResponseWord::dial).word;
+
 // The index of the word after -DIAL, when there is one that can be a number.
 std::size_t dialNumberIndex(const std::vector<DosWord>& words) {
     for (std::size_t i = 0; i + 1 < words.size(); ++i)
-        if (sameNameIgnoringCase(words[i].text, "-DIAL") && words[i + 1].text[0] != '-') return i + 1;
+        if (sameNameIgnoringCase(words[i].text, dialWord) && words[i + 1].text[0] != '-') return i + 1;
     return words.size();
 }
 
@@ -22,10 +27,12 @@ TwoPlayerSetup readTwoPlayerSetup(const std::string& responseText) {
     bool dial = false;
     for (const DosWord& word : words) {
         const std::string& text = word.text;
-        if (text.size() == 5 && sameNameIgnoringCase(text.substr(0, 4), "-COM") && text[4] >= '1' && text[4] <= '4')
-            setup.comPort = text[4] - '0';
-        if (sameNameIgnoringCase(text, "-ANSWER")) answer = true;
-        if (sameNameIgnoringCase(text, "-DIAL")) dial = true;
+        const std::size_t digit = comWord.size();
+        if (text.size() == digit + 1 && sameNameIgnoringCase(text.substr(0, digit), comWord) && text[digit] >= '1' &&
+            text[digit] <= '4')
+            setup.comPort = text[digit] - '0';
+        if (sameNameIgnoringCase(text, answerWord)) answer = true;
+        if (sameNameIgnoringCase(text, dialWord)) dial = true;
     }
     if (dial) {
         setup.mode = LinkMode::dial;

@@ -2,18 +2,11 @@
 
 #include <cctype>
 
+#include "responsefile/lines.h"
 #include "tools/dosline/doswords.h"
 #include "tools/engine/folderwords.h"
 
-// How a line of the program's own stands in the response file.
-enum class Shape {
-    bare,    // "-FAST"
-    number,  // "-WARP 12"
-    digit,   // "-COM2"
-    rest,    // "-FILE A.WAD B.WAD ", "-DIAL 555-1234": the rest of the line
-};
-
-// What the engine gets for it.
+// What the engine gets for a line of the program's own.
 enum class Use {
     keep,     // the same words: the engines spell these as the game does
     respell,  // the file names as they are on disk
@@ -22,49 +15,32 @@ enum class Use {
     dial,     // dial: connect to the number
 };
 
-struct ProgramLine {
-    const char* word;
-    Shape shape;
-    Use use;
-    bool twoPlayer;  // written for the driver's launch only
-};
-
-// The program's lines in the order it writes them.
-static const ProgramLine programLines[] = {
-    {"-LOADGAME", Shape::number, Use::keep, false},
-    {"-WARP", Shape::number, Use::keep, false},
-    {"-SKILL", Shape::number, Use::keep, false},
-    {"-RESPAWN", Shape::bare, Use::keep, false},
-    {"-NOMONSTERS", Shape::bare, Use::keep, false},
-    {"-FAST", Shape::bare, Use::keep, false},
-    {"-TURBO", Shape::number, Use::keep, false},
-    {"-FILE", Shape::rest, Use::respell, false},
-    {"-ALTDEATH", Shape::bare, Use::keep, true},
-    {"-DEATHMATCH", Shape::bare, Use::keep, true},
-    {"-TIMER", Shape::number, Use::keep, true},
-    {"-COM", Shape::digit, Use::drop, true},
-    {"-ANSWER", Shape::bare, Use::serve, true},
-    {"-DIAL", Shape::rest, Use::dial, true},
-    {"-PLAYER", Shape::digit, Use::drop, true},
-    {"-NOJOY", Shape::bare, Use::drop, false},
-    {"-NOMUSIC", Shape::bare, Use::keep, false},
-    {"-NOSFX", Shape::bare, Use::keep, false},
-};
+static Use useOf(ResponseWord name) {
+    switch (name) {
+    case ResponseWord::file: return Use::respell;
+    case ResponseWord::com:
+    case ResponseWord::player:
+    case ResponseWord::noJoy: return Use::drop;
+    case ResponseWord::answer: return Use::serve;
+    case ResponseWord::dial: return Use::dial;
+    default: return Use::keep;
+    }
+}
 
 // Whether the line has the form, and the text after its word.
-static bool lineHasForm(const std::string& line, const ProgramLine& form, std::string& value) {
+static bool lineHasForm(const std::string& line, const ResponseLine& form, std::string& value) {
     std::string word = form.word;
     if (line.compare(0, word.size(), word) != 0) return false;
     std::string after = line.substr(word.size());
     switch (form.shape) {
-        case Shape::bare:
+        case ResponseShape::bare:
             return after.empty();
-        case Shape::number:
+        case ResponseShape::number:
             value = after.size() > 1 && after[0] == ' ' ? after.substr(1) : "";
             return allDigits(value);
-        case Shape::digit:
+        case ResponseShape::digit:
             return after.size() == 1 && std::isdigit(static_cast<unsigned char>(after[0]));
-        case Shape::rest:
+        case ResponseShape::rest:
             if (!after.empty() && after[0] != ' ') return false;
             value = after.empty() ? "" : after.substr(1);
             return true;
@@ -95,14 +71,14 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
     for (; line < lines.size(); ++line) {
         std::string value;
         size_t form = next;
-        while (form < std::size(programLines) &&
-               ((programLines[form].twoPlayer && kind != LaunchKind::driver) ||
-                !lineHasForm(lines[line], programLines[form], value)))
+        while (form < std::size(responseLines) &&
+               ((responseLines[form].twoPlayer && kind != LaunchKind::driver) ||
+                !lineHasForm(lines[line], responseLines[form], value)))
             ++form;
-        if (form == std::size(programLines)) break;
+        if (form == std::size(responseLines)) break;
         next = form + 1;
-        const ProgramLine& found = programLines[form];
-        switch (found.use) {
+        const ResponseLine& found = responseLines[form];
+        switch (useOf(found.name)) {
             case Use::keep:
                 for (const std::string& word : responseWords(lines[line])) out.push_back(word);
                 break;
