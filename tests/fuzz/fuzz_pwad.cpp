@@ -1,7 +1,6 @@
 // Any file can be listed as a WAD: the directory walk must end promptly,
-// stay within its buffers, refuse a directory that does not lie wholly
-// inside the file, and count exactly what a plain reading of the format
-// counts, one entry at a time with each level's name formed and
+// stay within its buffers, and count exactly what a plain reading of the
+// format counts, one entry at a time with each level's name formed and
 // compared as text.
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +29,7 @@ PwadLevels plainReading(const uint8_t* data, size_t size) {
     if (size < 12 || std::memcmp(data, "PWAD", 4) != 0) return levels;
     int64_t lumpCount = littleEndian32(data + 4);
     int64_t directoryOffset = littleEndian32(data + 8);
-    // A directory that does not lie wholly inside the file makes no PWAD.
+    // A directory that does not lie wholly inside the file makes it no PWAD.
     if (lumpCount < 0 || directoryOffset < 0 || directoryOffset + 16 * lumpCount > static_cast<int64_t>(size))
         return levels;
     levels.isPwad = true;

@@ -134,12 +134,13 @@ protected:
         ASSERT_TRUE(waitForScreen([&](const WindowPicture& p) { return menuWaiting(oracle, p); }));
     }
 
-    // Blocks until the stand-in game has started, for at most 10 s.
+    // Blocks until the stand-in game has started, for at most 30 s (a loaded
+    // machine can take seconds to start the window's console and the game).
     bool gameStarted() {
         const int fifo = open((program->dir + "/started").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fifo < 0) return false;
         pollfd waiting{fifo, POLLIN, 0};
-        const bool started = poll(&waiting, 1, 10000) == 1 && (waiting.revents & POLLIN);
+        const bool started = poll(&waiting, 1, 30000) == 1 && (waiting.revents & POLLIN);
         close(fifo);
         return started;
     }
