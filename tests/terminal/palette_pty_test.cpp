@@ -396,6 +396,22 @@ TEST_P(NotAnsweringXterm, SixteenColoursAndNoPaletteChange) {
     EXPECT_EQ(model.resets, 0);
 }
 
+// Told to use the palette where nothing answers: the entries are set, and
+// reset (OSC 104) on the way out, since their own colours are not known.
+TEST(ForcedPalette, ResetWhereNothingAnswered) {
+    XtermAnswers answers;
+    answers.palette = false;
+    PtyProgram kelv({{"TERM", "xterm"}, {"KELV_COLOURS", "palette"}}, answers);
+    ASSERT_TRUE(kelv.readUntil(menuBlueSet())) << kelv.output;
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    size_t exitScreen = kelv.output.size();
+    ASSERT_TRUE(endedAs(quit(kelv, waysOut[1]), waysOut[1]));
+    size_t back = kelv.output.find("\x1b]104", exitScreen);
+    ASSERT_NE(back, std::string::npos) << kelv.output.substr(exitScreen);
+    const std::string resetThenLeave = "\x1b]104\x1b\\\x1b[?1006l\x1b[?1003l";
+    EXPECT_EQ(kelv.output.substr(back, resetThenLeave.size()), resetThenLeave);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, NotAnsweringXterm, ::testing::ValuesIn(silentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
