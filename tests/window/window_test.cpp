@@ -634,7 +634,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
          "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
         {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
         {"unknownDisplaySetting", {"KELV_DISPLAY=windows"},
-         "kelv: KELV_DISPLAY is \"windows\"; it takes terminal or window\n"},
+         "kelv: KELV_DISPLAY=windows is not terminal or window\n"},
         {"noWindowProgram", {}, "kelv: cannot open a window: @/kelv-window: No such file or directory\n", true},
     };
     for (const Case& c : cases) {
