@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -455,6 +456,20 @@ TEST_F(RealWindow, ClosingSavesAndEnds) {
 TEST_F(RealWindow, FailedStartShowsWhyUntilAKey) {
     startWindow({"KELV_ENGINE=dosbox"});
     ASSERT_TRUE(waitForText(1, 2, "Checking out DOOM2.EXE... [failed!]"));
+    EXPECT_FALSE(program->waitForExit(1));
+    program->keys("Return");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 1);
+}
+
+// A bad setting from the settings file is said in the window, which keeps
+// it until a key, and the program ends with 1.
+TEST_F(RealWindow, BadSettingIsShownUntilAKey) {
+    program->gameFolder();
+    std::filesystem::create_directories(program->dir + "/config/morvane2");
+    program->writeFile("config/morvane2/morvane2.conf", "port = none\n");
+    startWindow({"XDG_CONFIG_HOME=" + program->dir + "/config", "KELV_PORT="});
+    ASSERT_TRUE(waitForTextAnywhere("/config/morvane2/morvane2.conf:1: port = none is"));
     EXPECT_FALSE(program->waitForExit(1));
     program->keys("Return");
     ASSERT_TRUE(program->waitForExit());
