@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/standins.h"
 #include "platform/stdout.h"
+#include "platform/text.h"
 #include "records/selections.h"
 
 // The check's line fails, with one more line saying why when there is more
@@ -38,7 +39,7 @@ void checkGameFiles() {
     checkPresent("doom2.wad", standIns.iwad, standIns.noIwad);
 
     stdoutWrite("Checking out DSG's...");
-    std::strcpy(saveSlotTitles[0], "[none]");
+    copyText(saveSlotTitles[0], "[none]");
     for (int slot = 0; slot < 6; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "doomsav%1d.dsg", slot);
@@ -49,7 +50,7 @@ void checkGameFiles() {
             dosRead(file, title, 24);
             dosClose(file);
         } else {
-            std::strcpy(title, "[empty slot]");
+            copyText(saveSlotTitles[slot + 1], "[empty slot]");
         }
     }
     stdoutWrite(" [ok!]\n");

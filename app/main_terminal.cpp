@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
     DisplayChoice choice = chooseDisplay(std::getenv("KELV_DISPLAY"), haveTerminal(), std::getenv("DISPLAY"),
                                          std::getenv("WAYLAND_DISPLAY"));
     if (!choice.error.empty()) {
-        std::fprintf(stderr, "%s\n", choice.error.c_str());
+        // A display setting that is no choice is a settings problem, said
+        // as every other one is.
+        const std::string line = settingsProblem.empty() ? choice.error : "kelv: " + settingsProblem;
+        std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
     if (choice.kind == DisplayKind::window) {

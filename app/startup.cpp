@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
+#include "platform/text.h"
 #include "records/selections.h"
 #include "records/settings.h"
 #include "ui/markup.h"
@@ -51,15 +52,14 @@ void resetProgramState() {
 }
 
 static void readCommandLine(int argc, char** argv) {
-    std::strcpy(netDriverName, "SERSETUP.EXE");
+    copyText(netDriverName, "SERSETUP.EXE");
     if (argc < 2) return;
     const char* first = argv[1];
     if (first[0] != '-') {
         for (const char* line : usageText) stdoutWrite(line);
         exitProgram(1);
     }
-    std::memset(netDriverName, 0, sizeof netDriverName);
-    std::strncpy(netDriverName, first + 1, sizeof netDriverName - 1);
+    copyText(netDriverName, first + 1);
 }
 
 void restoreOnExit() {
@@ -101,7 +101,7 @@ void kelvMain(int argc, char** argv) {
     consoleClear();
     setMenuPalette();
     drawMainMenu();
-    sweepTone(0);
+    sweepTone(Sweep::rising);
     mouseReset();
     mouseMoveTo(1, 1);
     mouseShow();
@@ -109,7 +109,7 @@ void kelvMain(int argc, char** argv) {
     while (!mainMenuStep()) {
     }
 
-    sweepTone(1);
+    sweepTone(Sweep::falling);
     saveSettings();
     mouseHide();
     showExitScreen();

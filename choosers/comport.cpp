@@ -37,8 +37,7 @@ int comPortChooser(int port) {
     int current = port >= 0 && port < portCount ? port : 0;
 
     mouseHide();
-    SavedRect rect = saveScreenRect(5, 5, 13, 11);
-    drawBox(5, 5, 12, 10, 7, 1);
+    SavedRect rect = openBox({5, 5, 12, 10}, 7, 1);
     for (int i = 0; i < portCount; ++i) drawComLabel(i, false);
     drawComLabel(current, true);
     mouseShow();

@@ -7,6 +7,7 @@
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "records/selections.h"
 #include "ui/listwindow.h"
 #include "ui/markup.h"
@@ -15,9 +16,11 @@
 #include "ui/polling.h"
 #include "ui/screenrect.h"
 
-// The list window: rows 6 to 14, nine entries.
-constexpr int listTop = 6;
-constexpr int listRows = 9;
+// The list window: rows 6 to 14, nine entries, its scroll bar in the box's
+// right frame line.
+constexpr ListGeometry phoneListGeometry{{6, 6, 52, 14}, 7, 51, 53};
+constexpr int listTop = phoneListGeometry.text.top;
+constexpr int listRows = listHeight(phoneListGeometry);
 
 // Reads one line of the file into a 19-character field; false (and the
 // field untouched) when the file has ended. A NUL in the line ends it.
@@ -64,33 +67,22 @@ void drawPhoneRow(int row, int index, bool highlighted) {
     mouseShow();
 }
 
-int phoneChooserHit(int x, int y, int* row, int* index, int count) {
-    PointerCell cell = cellUnderPointer(x, y);
-    int column = cell.column;
-    int r = cell.row - listTop;
-    int key = keyExtended;
-    int code = noScanCode;
-    if (column >= 7 && column <= 51 && r >= 0 && r < shownRows(count, listRows)) {
-        drawPhoneRow(*row, *index, false);
-        *index += r - *row;
-        *row = r;
-        key = keyEnter;
-    } else if (column == 53 && r == 0) {
-        code = scanUp;
-    } else if (column == 53 && r == listRows - 1) {
-        code = scanDown;
+int phoneChooserHit(int x, int y, ListWindow& list) {
+    switch (clickOnList(phoneListGeometry, cellUnderPointer(x, y), list, drawPhoneRow)) {
+    case ListClick::entry: keyPushBack(keyEnter); return noScanCode;
+    case ListClick::scrollUp: keyPushBack(keyExtended); return scanUp;
+    case ListClick::scrollDown: keyPushBack(keyExtended); return scanDown;
+    case ListClick::elsewhere: break;
     }
-    keyPushBack(key);
-    return code;
+    keyPushBack(keyExtended);
+    return noScanCode;
 }
 
 void phoneChooser(int count) {
     mouseHide();
-    // The chooser with its shadow.
-    SavedRect rect = saveScreenRect(5, 5, 54, 16);
-    drawBox(5, 5, 53, 15, 7, 1);
+    SavedRect rect = openBox({5, 5, 53, 15}, 7, 1);
     // Bright once the list fills the window, although nine entries never scroll.
-    drawScrollBar(53, listTop, listTop + listRows - 1, count >= listRows);
+    drawScrollBar(phoneListGeometry, count >= listRows);
     consoleSetForeground(7);
     consoleSetBackground(1);
     for (int r = 0; r < shownRows(count, listRows); ++r) writePhoneRow(r, r);
@@ -99,17 +91,15 @@ void phoneChooser(int count) {
     mouseShow();
 
     for (bool closing = false; !closing;) {
-        PolledKey key = pollKey(dialogPolling, [&](int x, int y) {
-            return phoneChooserHit(x, y, &chooser.row, &chooser.index, chooser.count);
-        });
+        PolledKey key = pollKey(dialogPolling, [&](int x, int y) { return phoneChooserHit(x, y, chooser); });
         if (key.code != keyExtended) {
             int code = keyUpper(key.code);
             if (code == keyEnter)
-                std::snprintf(dialNumber, sizeof dialNumber, "%.19s", phoneList[chooser.index].number);
+                copyText(dialNumber, phoneList[chooser.index].number);
             closing = code == keyEnter || code == keyEscape;
             continue;
         }
-        moveListHighlight(chooser, key.scan, drawPhoneRow, 6, listTop, 52, listTop + listRows - 1);
+        moveListHighlight(chooser, key.scan, drawPhoneRow, phoneListGeometry);
     }
 
     closeDialog(&rect, 1);

@@ -2,6 +2,8 @@
 // and its chooser.
 #pragma once
 
+#include "ui/listwindow.h"
+
 // Reads modem.num (groups of three lines: name, number, a spare line; at
 // most 30 groups) into phoneList from its first record and runs
 // phoneChooser with the number of entries read. When the file cannot be
@@ -19,8 +21,8 @@ void phoneChooser(int count);
 void drawPhoneRow(int row, int index, bool highlighted);
 
 // The chooser's hit map, for a left click at the driver position (x, y). A
-// click on a shown entry moves the bar there (*row, *index) and pushes back
-// ENTER. A click on a scroll arrow pushes back 0 and returns 72 (up) or 80
-// (down); every other click pushes back 0 and returns noScanCode, so the
-// chooser reads an extended key it does not act on.
-int phoneChooserHit(int x, int y, int* row, int* index, int count);
+// click on a shown entry moves the bar there and pushes back ENTER. A click
+// on a scroll arrow pushes back 0 and returns 72 (up) or 80 (down); every
+// other click pushes back 0 and returns noScanCode, so the chooser reads an
+// extended key it does not act on.
+int phoneChooserHit(int x, int y, ListWindow& list);

@@ -47,8 +47,7 @@ int saveGameChooser() {
     int current = loadSlot >= 0 && loadSlot < rowCount ? loadSlot : 0;
 
     mouseHide();
-    SavedRect rect = saveScreenRect(5, 5, 35, 14);
-    drawBox(5, 5, 34, 13, 7, 1);
+    SavedRect rect = openBox({5, 5, 34, 13}, 7, 1);
     for (int i = 0; i < rowCount; ++i) writeSaveTitle(i);
     drawSaveTitle(current, true);
     mouseShow();

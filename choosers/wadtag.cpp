@@ -9,6 +9,7 @@
 #include "platform/dosfiles.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "records/selections.h"
 #include "ui/listwindow.h"
 #include "ui/markup.h"
@@ -17,9 +18,11 @@
 #include "ui/polling.h"
 #include "ui/screenrect.h"
 
-// The list window: columns 8 to 23, rows 7 to 14, eight entries.
-constexpr int listTop = 7;
-constexpr int listRows = 8;
+// The list window: columns 8 to 23, rows 7 to 14, eight entries, its
+// scroll bar over the list box's right frame line.
+constexpr ListGeometry wadListGeometry{{8, 7, 23, 14}, 8, 23, 24};
+constexpr int listTop = wadListGeometry.text.top;
+constexpr int listRows = listHeight(wadListGeometry);
 
 // A tag goes with the levels it counted, whatever its file holds now (it
 // may have been edited, or be gone), so that the tags, taggedCount and
@@ -43,8 +46,8 @@ void scanWadFiles() {
         WadEntry& wad = wadList[n];
         bool sameFile = std::strcmp(wad.name, found.name) == 0 && found.hostName == wad.hostName;
         if (wad.tagged && !sameFile) dropTag(wad);
-        std::snprintf(wad.name, sizeof wad.name, "%s", found.name);
-        std::snprintf(wad.hostName, sizeof wad.hostName, "%s", found.hostName.c_str());
+        copyText(wad.name, found.name);
+        copyText(wad.hostName, found.hostName);
         ++n;
     }
     for (int i = n; i < wadListSize; ++i)
@@ -142,11 +145,10 @@ static void levelGridCell(int n, int* column, int* row) {
 }
 
 static void drawWadDialog(int count) {
-    drawBox(5, 5, 65, 17, 7, 1);
-    drawBox(7, 6, 24, 15, 7, 1);
+    drawBox({7, 6, 24, 15}, 7, 1);
     // Bright when there is more than the window shows; over the list box's
     // right frame line.
-    drawScrollBar(24, listTop, listTop + listRows - 1, count > listRows);
+    drawScrollBar(wadListGeometry, count > listRows);
     for (const MarkupLine& line : helpLines) drawMarkup(line.column, line.row, line.text, false, 0);
     consoleSetBackground(7);
     for (const MarkupLine& button : buttons) drawMarkup(button.column, button.row, button.text, false, 0);
@@ -173,26 +175,22 @@ static void drawWadDialog(int count) {
     drawWadRow(0, 0, true);
 }
 
-int wadDialogHit(int x, int y, int* row, int* index, int count) {
+int wadDialogHit(int x, int y, ListWindow& list) {
     PointerCell cell = cellUnderPointer(x, y);
-    int column = cell.column;
-    int r = cell.row - listTop;
     int key = keyExtended;
     int code = noScanCode;
-    if (column >= 8 && column <= 23 && r >= 0 && r < shownRows(count, listRows)) {
-        drawWadRow(*row, *index, false);
-        *index += r - *row;
-        *row = r;
-        key = ' ';
-    } else if (column == 24 && r == 0) {
-        code = scanUp;
-    } else if (column == 24 && r == listRows - 1) {
-        code = scanDown;
-    } else if (column >= 29 && column <= 35) {
+    switch (clickOnList(wadListGeometry, cell, list, drawWadRow)) {
+    case ListClick::entry: key = ' '; break;
+    case ListClick::scrollUp: code = scanUp; break;
+    case ListClick::scrollDown: code = scanDown; break;
+    case ListClick::elsewhere:
         // The buttons' first column, 28, is not part of them.
-        if (r == 4) key = 'O';
-        if (r == 6) key = 'U';
-        if (r == 8) key = 'C';
+        if (cell.column >= 29 && cell.column <= 35) {
+            if (cell.row == 11) key = 'O';
+            if (cell.row == 13) key = 'U';
+            if (cell.row == 15) key = 'C';
+        }
+        break;
     }
     keyPushBack(key);
     return code;
@@ -256,21 +254,18 @@ static bool wadDialogKey(ListWindow& dialog, int key) {
 
 void wadTagDialog(int count) {
     mouseHide();
-    // The dialog with its shadow.
-    SavedRect rect = saveScreenRect(5, 5, 66, 18);
+    SavedRect rect = openBox({5, 5, 65, 17}, 7, 1);
     drawWadDialog(count);
     ListWindow dialog{0, 0, count};
     mouseShow();
 
     for (bool closing = false; !closing;) {
-        PolledKey key = pollKey(dialogPolling, [&](int x, int y) {
-            return wadDialogHit(x, y, &dialog.row, &dialog.index, dialog.count);
-        });
+        PolledKey key = pollKey(dialogPolling, [&](int x, int y) { return wadDialogHit(x, y, dialog); });
         if (key.code != keyExtended) {
             closing = wadDialogKey(dialog, key.code);
             continue;
         }
-        moveListHighlight(dialog, key.scan, drawWadRow, 8, listTop, 23, listTop + listRows - 1);
+        moveListHighlight(dialog, key.scan, drawWadRow, wadListGeometry);
     }
 
     closeDialog(&rect, 1);

@@ -2,6 +2,8 @@
 // the game to load.
 #pragma once
 
+#include "ui/listwindow.h"
+
 // Lists every *.WAD file but "DOOM2.WAD" into wadList (at most 30, in the
 // order the search returns them), sets wadCount, and runs wadTagDialog.
 // A tag stays on its list position while the same file stands there under
@@ -24,12 +26,12 @@ void wadTagDialog(int count);
 void drawWadRow(int row, int index, bool highlighted);
 
 // The dialog's hit map, for a left click at the driver position (x, y). A
-// click on a shown entry moves the bar there (*row, *index) and pushes back
-// SPACE; on a button it pushes back O, U or C. A click on a scroll arrow
+// click on a shown entry moves the bar there and pushes back SPACE; on a
+// button it pushes back O, U or C. A click on a scroll arrow
 // pushes back 0 and returns 72 (up) or 80 (down); every other click pushes
 // back 0 and returns noScanCode, so the dialog reads an extended key it
 // does not act on.
-int wadDialogHit(int x, int y, int* row, int* index, int count);
+int wadDialogHit(int x, int y, ListWindow& list);
 
 // Tags (adding) or untags a file's levels: a file that opens and is a PWAD
 // has its level lumps counted in levelUse (countLevelUse) and the marks

@@ -109,9 +109,7 @@ int warpChooser(int level) {
     int current = level >= 0 && level < levelCount ? level : 0;
 
     mouseHide();
-    SavedRect rects[2] = {saveScreenRect(5, 5, 59, 23), saveScreenRect(62, 5, 76, 10)};
-    drawBox(5, 5, 58, 22, 7, 1);
-    drawBox(62, 5, 75, 8, 11, 1);
+    SavedRect rects[2] = {openBox({5, 5, 58, 22}, 7, 1), openBox({62, 5, 75, 8}, 11, 1)};
     for (int i = 0; i < levelCount; ++i) drawWarpTitle(i, false);
     for (int i = 0; i < 2; ++i) drawMarkup(64, firstRow + i, randomLabels[i], false, 0);
     drawWarpTitle(current, true);

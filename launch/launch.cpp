@@ -19,11 +19,11 @@ static const char* const launchScriptName = "~kelv~.bat";
 // The two lines that start the game, or for a two-player game the driver
 // program, with the response file and no keyboard input of its own. False
 // unless both reached the disk: a batch file cut short must never run.
-static bool writeLaunchScript(int kind) {
+static bool writeLaunchScript(GameLaunch kind) {
     DosFile* script = dosCreateReplacing(launchScriptName, "wt");
     if (!script) return false;
     dosPuts(script, "@echo off\n");
-    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == launchTwoPlayer ? netDriverName : "doom2.exe");
+    dosPrintf(script, "%s @kelv.drf < NUL\n", kind == GameLaunch::twoPlayer ? netDriverName : "doom2.exe");
     return dosClose(script);
 }
 
@@ -38,9 +38,9 @@ static void runLaunchScript(int64_t pauseEndsMs) {
     if (dosExists(launchScriptName)) dosDelete(launchScriptName);
 }
 
-// Kinds 1 and 2: the response file and the batch file, then the game. A file
+// One and two players: the response file and the batch file, then the game. A file
 // that cannot be written is named, and nothing runs.
-static void runWithResponseFile(int kind, int64_t pauseEndsMs) {
+static void runWithResponseFile(GameLaunch kind, int64_t pauseEndsMs) {
     if (!buildResponseFile(kind)) {
         stdoutWrite("Can't write kelv.drf!\n");
         return;
@@ -66,9 +66,8 @@ static void comeBackToMenu(bool saved, const Settings& chosen) {
     }
 }
 
-bool launchGame(int kind) {
-    if (kind < launchOnePlayer || kind > launchGameAlone) return false;
-    if (kind == launchTwoPlayer && settings.twoPlayer == 0) return false;
+bool launchGame(GameLaunch kind) {
+    if (kind == GameLaunch::twoPlayer && settings.twoPlayer == 0) return false;
     const int64_t pauseEndsMs = clockMs() + launchPauseMs;
     mouseHide();
     // The game runs with the colours the user had before the menu.
@@ -83,7 +82,7 @@ bool launchGame(int kind) {
     if (!saved) stdoutWrite("Can't write kelv.dat!\n");
     const Settings chosen = settings;
 
-    if (kind == launchGameAlone) runCommandLine("doom2.exe");
+    if (kind == GameLaunch::gameAlone) runCommandLine("doom2.exe");
     else runWithResponseFile(kind, pauseEndsMs);
 
     stdoutWrite("\nESC for DOS, any other key to return to Morvane...");

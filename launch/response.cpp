@@ -105,13 +105,13 @@ void appendUserParameters(DosFile* response) {
 
 }  // namespace
 
-bool buildResponseFile(int kind) {
+bool buildResponseFile(GameLaunch kind) {
     stdoutWrite("Building response file...\n");
     seedRandom(static_cast<uint32_t>(secondsOfDay()));
     DosFile* response = dosCreateReplacing("kelv.drf", "wt");
     if (!response) return false;
     drawRandomLevel();
-    bool twoPlayerGame = kind == launchTwoPlayer && settings.twoPlayer != 0;
+    bool twoPlayerGame = kind == GameLaunch::twoPlayer && settings.twoPlayer != 0;
     for (const ResponseLine& line : responseLines) {
         if (line.twoPlayer && !twoPlayerGame) continue;
         std::string value;

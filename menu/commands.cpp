@@ -122,13 +122,15 @@ static const MenuCommand ordinaryCommands[] = {
     {'G', Condition::none, chooseSavedGame, 0, nullptr},
 };
 
-void launchFromMenu(int kind) {
+void launchFromMenu(GameLaunch kind) {
     if (!launchGame(kind)) return;
     drawMainMenu();
     mouseReset();
     mouseMoveTo(1, 1);
     mouseShow();
 }
+
+static void launchOfKind(int kind) { launchFromMenu(static_cast<GameLaunch>(kind)); }
 
 static void tagWadFiles(int) {
     scanWadFiles();
@@ -160,9 +162,9 @@ static void toggleSwitch(int field) {
 static void forcePlayerNumber(int n) { setPlayerNumber(n); }
 
 static const MenuCommand extendedCommands[] = {
-    {scanF1, Condition::none, launchFromMenu, launchOnePlayer, nullptr},
-    {scanF2, Condition::none, launchFromMenu, launchTwoPlayer, nullptr},
-    {scanF3, Condition::none, launchFromMenu, launchGameAlone, nullptr},
+    {scanF1, Condition::none, launchOfKind, static_cast<int>(GameLaunch::onePlayer), nullptr},
+    {scanF2, Condition::none, launchOfKind, static_cast<int>(GameLaunch::twoPlayer), nullptr},
+    {scanF3, Condition::none, launchOfKind, static_cast<int>(GameLaunch::gameAlone), nullptr},
     {scanF4, Condition::none, tagWadFiles, 0, nullptr},
     {scanF5, Condition::none, pickPhoneNumber, 0, nullptr},
     {scanF6, Condition::twoPlayerDeathmatch, enterTimer, 0, nullptr},

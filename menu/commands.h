@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/launch.h"
+
 // One pass of the main menu: waits for one key or click, carries out its
 // command, redraws what the command changed and then the game-type,
 // modem-mode and Fast marks. True after ESC, Q or a right click (the user
@@ -12,7 +14,7 @@ void setPlayerNumber(int n);
 // F1, F2 and F3: the launch of that kind (launch/launch.h), and the menu
 // painted again with the pointer in the top-left cell when the program
 // comes back from the game.
-void launchFromMenu(int kind);
+void launchFromMenu(GameLaunch kind);
 
 // O and W: the COM port or warp level chooser opened on the setting, the
 // choice stored and its menu field redrawn, also after ESC.

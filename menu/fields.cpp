@@ -1,5 +1,6 @@
 #include "menu/fields.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "choosers/comport.h"
@@ -107,8 +108,12 @@ int8_t& checkBoxSetting(int field) {
     }
 }
 
-// The markup text of a value field other than the warp level.
+// The markup text of a value field other than the warp level. The settings
+// are in range from the moment they are loaded (loadSettings), and the
+// selections are only ever set in range.
 static void formatValue(int n, char* text, size_t size) {
+    assert(settings.comPort >= 0 && settings.comPort < 4);
+    assert(loadSlot >= 0 && loadSlot < 7);
     switch (n) {
     case fieldComPort: std::snprintf(text, size, "%s", comPortLabels[settings.comPort]); break;
     case fieldWadsTagged: std::snprintf(text, size, "~7~WAD(s) tagged: ~14~%2d", taggedCount); break;
@@ -159,6 +164,7 @@ static void drawValue(int n, const FieldRule& rule) {
         const MenuFieldPosition& at = fieldPositions[n - 1];
         consoleMoveTo(at.column, at.row);
         consolePrintf("%24s", "");
+        assert(settings.warpLevel >= 0 && settings.warpLevel < 34);
         drawAtField(n, levelTitles[settings.warpLevel], dimmed(rule.dim), dimColour);
         return;
     }

@@ -39,12 +39,12 @@ static void drawFields() {
 
 void drawMainMenu() {
     consoleSetCursorShape(CursorShape::hidden);
-    drawBox(1, 2, 79, 4, 15, 1);
+    drawBox({1, 2, 79, 4}, 15, 1);
     consoleSetForeground(11);
     consoleSetBackground(1);
     printCentered(3, "Morvane 2 for DOOM 2 v1.666");
-    drawBox(1, 5, 79, 18, 15, 1);
-    drawBox(1, 19, 79, 23, 15, 1);
+    drawBox({1, 5, 79, 18}, 15, 1);
+    drawBox({1, 19, 79, 23}, 15, 1);
     drawLabels();
     drawFields();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/stdout.h"
+#include "platform/text.h"
 
 ConsoleState console;
 
@@ -91,12 +92,11 @@ void consoleWrite(const char* text) {
 }
 
 void consolePrintf(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    consoleWrite(buffer);
+    va_list values;
+    va_start(values, format);
+    const std::string text = formatTextList(format, values);
+    va_end(values);
+    consoleWrite(text.c_str());
 }
 
 void consoleSetForeground(int colour) {

@@ -2,6 +2,7 @@
 #include "platform/host/replacefile.h"
 
 #include "platform/shortnames.h"
+#include "platform/text.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,18 +203,11 @@ void dosWrite(DosFile* file, const void* data, size_t bytes) {
 void dosPuts(DosFile* file, const char* text) { dosWrite(file, text, std::strlen(text)); }
 
 void dosPrintf(DosFile* file, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::vector<char> buffer(length + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        dosWrite(file, buffer.data(), length);
-    }
-    va_end(args);
+    va_list values;
+    va_start(values, format);
+    const std::string text = formatTextList(format, values);
+    va_end(values);
+    if (!text.empty()) dosWrite(file, text.data(), text.size());
 }
 
 bool dosSeek(DosFile* file, long offset) {

@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/text.h"
 
 static std::string sinceClear;
 
@@ -22,10 +23,9 @@ void stdoutWrite(const char* text) {
 }
 
 void stdoutPrintf(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    stdoutWrite(buffer);
+    va_list values;
+    va_start(values, format);
+    const std::string text = formatTextList(format, values);
+    va_end(values);
+    stdoutWrite(text.c_str());
 }

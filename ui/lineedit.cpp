@@ -102,8 +102,7 @@ bool editOrdinary(LineEdit& e, int c, const char* allowed) {
 
 }  // namespace
 
-void editLine(int column, int row, int width, char* text, int* lastKey, int foreground, int background,
-              const char* allowed) {
+int editLine(int column, int row, int width, char* text, int foreground, int background, const char* allowed) {
     LineEdit e{width, nullptr, nullptr, 0, false};
     if (width > 0) {
         e.edit = static_cast<char*>(heapTake(width + 1));
@@ -114,9 +113,8 @@ void editLine(int column, int row, int width, char* text, int* lastKey, int fore
         // comes back as it was, as if the user had pressed ESC at once.
         heapRelease(e.edit);
         heapRelease(e.display);
-        *lastKey = keyEscape;
         consoleSetCursorShape(CursorShape::hidden);
-        return;
+        return keyEscape;
     }
     // A caller's text is never longer than the field; should one be, only
     // what fits is taken.
@@ -156,10 +154,10 @@ void editLine(int column, int row, int width, char* text, int* lastKey, int fore
     int length = width;
     while (length > 0 && e.edit[length - 1] == ' ') --length;
     e.edit[length] = 0;
-    *lastKey = key;
     std::memcpy(text, e.edit, length + 1);
     consoleSetCursorShape(CursorShape::hidden);
     heapRelease(e.edit);
     heapRelease(e.display);
     consoleSetAttribute(colours);
+    return key;
 }

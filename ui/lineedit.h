@@ -10,11 +10,10 @@
 //
 // text holds the initial text (at most width characters; room for
 // width + 1) and receives the edited text without its trailing blanks,
-// whatever key ended the edit. *lastKey receives that key: 13 for ENTER,
-// 27 for ESC, else the extended key's scan code (so it does not tell an
-// extended key from an ordinary one). Without heap room for its two copies
-// the editor leaves the field and the text alone and hands back 27. The
-// colours current before the call are current again afterwards, and the
-// cursor is hidden.
-void editLine(int column, int row, int width, char* text, int* lastKey,
-              int foreground, int background, const char* allowed);
+// whatever key ended the edit. Returns that key: 13 for ENTER, 27 for
+// ESC, else the extended key's scan code (so it does not tell an extended
+// key from an ordinary one). Without heap room for its two copies the
+// editor leaves the field and the text alone and returns 27. The colours
+// current before the call are current again afterwards, and the cursor is
+// hidden.
+int editLine(int column, int row, int width, char* text, int foreground, int background, const char* allowed);

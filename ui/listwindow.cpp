@@ -38,9 +38,8 @@ int pickFromList(const PickList& list, int* current, std::initializer_list<int> 
 
 int shownRows(int count, int height) { return count < height ? count : height; }
 
-void moveListHighlight(ListWindow& list, int scan, void (*drawRow)(int row, int index, bool highlighted), int left,
-                       int top, int right, int bottom) {
-    int lastRow = bottom - top;
+void moveListHighlight(ListWindow& list, int scan, DrawListRow drawRow, const ListGeometry& geometry) {
+    int lastRow = listHeight(geometry) - 1;
     // The plain row sets the colours the line scrolled in is blank in.
     drawRow(list.row, list.index, false);
     if (scan == scanUp) {
@@ -48,28 +47,43 @@ void moveListHighlight(ListWindow& list, int scan, void (*drawRow)(int row, int 
             --list.row;
             --list.index;
         } else if (list.index > 0) {
-            scrollList(scrollTextDown, left, top, right, bottom);
+            scrollList(ScrollText::down, geometry.text);
             --list.index;
         }
     } else if (scan == scanDown && list.index < list.count - 1) {
         if (list.row < lastRow) ++list.row;
-        else scrollList(scrollTextUp, left, top, right, bottom);
+        else scrollList(ScrollText::up, geometry.text);
         ++list.index;
     }
     drawRow(list.row, list.index, true);
 }
 
-void scrollList(int direction, int left, int top, int right, int bottom) {
-    consoleSetWindow(left, top, right, bottom);
+ListClick clickOnList(const ListGeometry& geometry, PointerCell cell, ListWindow& list, DrawListRow drawRow) {
+    int r = cell.row - geometry.text.top;
+    if (cell.column >= geometry.firstColumn && cell.column <= geometry.lastColumn && r >= 0 &&
+        r < shownRows(list.count, listHeight(geometry))) {
+        drawRow(list.row, list.index, false);
+        list.index += r - list.row;
+        list.row = r;
+        return ListClick::entry;
+    }
+    if (cell.column == geometry.scrollColumn && r == 0) return ListClick::scrollUp;
+    if (cell.column == geometry.scrollColumn && r == listHeight(geometry) - 1) return ListClick::scrollDown;
+    return ListClick::elsewhere;
+}
+
+void scrollList(ScrollText direction, const Rect& area) {
+    consoleSetWindow(area.left, area.top, area.right, area.bottom);
     consoleMoveTo(1, 1);
-    if (direction == scrollTextDown)
+    if (direction == ScrollText::down)
         consoleInsertLine();
     else
         consoleDeleteLine();
     consoleWholeScreen();
 }
 
-void drawScrollBar(int column, int top, int bottom, bool bright) {
+void drawScrollBar(const ListGeometry& geometry, bool bright) {
+    const int column = geometry.scrollColumn, top = geometry.text.top, bottom = geometry.text.bottom;
     consoleSetForeground(bright ? 15 : 8);
     consoleSetBackground(1);
     for (int row = top + 1; row < bottom; ++row) {

@@ -4,6 +4,9 @@
 #pragma once
 #include <initializer_list>
 
+#include "ui/mouse.h"
+#include "ui/rect.h"
+
 // Sets black on light grey for the highlight bar, light grey on blue for a
 // plain row.
 void setListRowColours(bool bar);
@@ -41,28 +44,48 @@ struct ListWindow {
     int count;  // the entries in the table
 };
 
+// Where a scrolling list stands on the screen, for drawing it and for its
+// hit map alike.
+struct ListGeometry {
+    Rect text;                    // what scrolls, one row an entry
+    int firstColumn, lastColumn;  // a click on a shown entry's row between these picks it
+    int scrollColumn;             // the scroll bar, its arrows on the first and last rows
+};
+
+constexpr int listHeight(const ListGeometry& list) { return list.text.bottom - list.text.top + 1; }
+
+// Draws one window row with its entry, as the bar when highlighted.
+using DrawListRow = void (*)(int row, int index, bool highlighted);
+
 // The window rows that show an entry: count, at most the window's height.
 int shownRows(int count, int height);
 
 // Acts on an extended key: the highlighted row is drawn plain, Up (72) and
-// Down (80) move the highlight one entry, scrolling the text of the window
-// (the rectangle left, top, right, bottom, one row an entry) when the
-// highlight stands on its edge, and the row is drawn as the bar again.
+// Down (80) move the highlight one entry, scrolling the list's text when
+// the highlight stands on its edge, and the row is drawn as the bar again.
 // Other scan codes leave the highlight where it is. The plain row's
 // colours are those the line scrolled in is blank in.
-void moveListHighlight(ListWindow& list, int scan, void (*drawRow)(int row, int index, bool highlighted), int left,
-                       int top, int right, int bottom);
+void moveListHighlight(ListWindow& list, int scan, DrawListRow drawRow, const ListGeometry& geometry);
 
-// The directions of scrollList: which way the text moves.
-constexpr int scrollTextDown = 0;  // a blank line comes in at the top
-constexpr int scrollTextUp = 1;    // the top line goes, a blank one comes in at the bottom
+// What a left click on a list stands for.
+enum class ListClick { elsewhere, entry, scrollUp, scrollDown };
 
-// Moves the text inside the rectangle (absolute cells, inclusive) by one
-// line: down for direction 0, up for any other value. The line that comes
-// in is blank in the current colours; the output area is the whole screen
+// A click on a shown entry draws the highlighted row plain and moves the
+// highlight to the entry clicked (the caller draws the bar); the arrows of
+// the scroll bar stand for Up and Down.
+ListClick clickOnList(const ListGeometry& geometry, PointerCell cell, ListWindow& list, DrawListRow drawRow);
+
+// Which way scrollList moves the text.
+enum class ScrollText {
+    down,  // a blank line comes in at the top
+    up,    // the top line goes, a blank one comes in at the bottom
+};
+
+// Moves the text inside the rectangle by one line. The line that comes in
+// is blank in the current colours; the output area is the whole screen
 // again afterwards.
-void scrollList(int direction, int left, int top, int right, int bottom);
+void scrollList(ScrollText direction, const Rect& area);
 
-// The scroll bar in one column: the up arrow on row top, the track, the
-// down arrow on row bottom; 15 on 1 when bright, else 8 on 1.
-void drawScrollBar(int column, int top, int bottom, bool bright);
+// The list's scroll bar: the up arrow on its first row, the track, the
+// down arrow on its last row; 15 on 1 when bright, else 8 on 1.
+void drawScrollBar(const ListGeometry& geometry, bool bright);

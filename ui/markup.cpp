@@ -50,7 +50,8 @@ static void putAt(int column, int row, uint8_t c) {
     consoleWriteChar(c);
 }
 
-void drawBox(int left, int top, int right, int bottom, int frameColour, int fillColour) {
+void drawBox(const Rect& box, int frameColour, int fillColour) {
+    const auto [left, top, right, bottom] = box;
     consoleSetForeground(frameColour);
     consoleSetBackground(fillColour);
     putAt(left, top, 201);

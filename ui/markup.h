@@ -2,6 +2,8 @@
 // framed boxes with a drop shadow.
 #pragma once
 
+#include "ui/rect.h"
+
 // Writes text from (column, row), each marker switching the foreground.
 // With dim set every marker switches to dimColour instead, so the whole
 // string comes out in one colour; text before the first marker is in
@@ -12,4 +14,4 @@ void printCentered(int row, const char* text);
 // A double frame in frameColour on fillColour, from (left, top) to
 // (right, bottom) inclusive, with a black shadow one cell right and one
 // down; the caller is left in frameColour on fillColour.
-void drawBox(int left, int top, int right, int bottom, int frameColour, int fillColour);
+void drawBox(const Rect& box, int frameColour, int fillColour);

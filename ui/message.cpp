@@ -10,14 +10,13 @@
 namespace {
 
 // The box; with its shadow it covers columns 25 to 56, rows 10 to 14.
-constexpr int boxLeft = 25, boxTop = 10, boxRight = 55, boxBottom = 13;
+constexpr Rect box{25, 10, 55, 13};
 
 }  // namespace
 
 void showMessage(const char* text) {
     mouseHide();
-    SavedRect rect = saveScreenRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1);
-    drawBox(boxLeft, boxTop, boxRight, boxBottom, 12, 1);
+    SavedRect rect = openBox(box, 12, 1);
     consoleSetForeground(7);
     consoleSetBackground(1);
     printCentered(11, text);

@@ -2,15 +2,22 @@
 
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "ui/markup.h"
 #include "ui/mouse.h"
 
 void (*dialogBackdrop)() = nullptr;
 
-SavedRect saveScreenRect(int left, int top, int right, int bottom) {
-    SavedRect rect{left, top, right, bottom, nullptr};
-    size_t bytes = static_cast<size_t>(right - left + 1) * (bottom - top + 1) * 2;
+SavedRect saveScreenRect(const Rect& area) {
+    SavedRect rect{area, nullptr};
+    size_t bytes = static_cast<size_t>(area.right - area.left + 1) * (area.bottom - area.top + 1) * 2;
     rect.cells = static_cast<uint8_t*>(heapTake(bytes));
-    if (rect.cells) consoleSaveRect(left, top, right, bottom, rect.cells);
+    if (rect.cells) consoleSaveRect(area.left, area.top, area.right, area.bottom, rect.cells);
+    return rect;
+}
+
+SavedRect openBox(const Rect& box, int frameColour, int fillColour) {
+    SavedRect rect = saveScreenRect(withShadow(box));
+    drawBox(box, frameColour, fillColour);
     return rect;
 }
 
@@ -20,7 +27,8 @@ bool restoreOrRepaint(SavedRect* rects, int count) {
         if (!rects[i].cells) allSaved = false;
     if (allSaved) {
         for (int i = 0; i < count; ++i)
-            consoleRestoreRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom, rects[i].cells);
+            consoleRestoreRect(rects[i].area.left, rects[i].area.top, rects[i].area.right, rects[i].area.bottom,
+                               rects[i].cells);
     } else if (dialogBackdrop) {
         // Half a restore would leave part of the dialog on the menu.
         dialogBackdrop();

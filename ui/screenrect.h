@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/rect.h"
+
 struct SavedRect {
-    int left, top, right, bottom;  // absolute cells, inclusive
-    uint8_t* cells;                // null when the heap had no room
+    Rect area;
+    uint8_t* cells;  // null when the heap had no room
 };
 
 // What a dialog paints when it had no room to keep the cells under it: the
@@ -15,7 +17,12 @@ extern void (*dialogBackdrop)();
 
 // Takes room for the rectangle and copies the screen into it; the rectangle
 // comes back with no cells when the heap had no room.
-SavedRect saveScreenRect(int left, int top, int right, int bottom);
+SavedRect saveScreenRect(const Rect& area);
+
+// How every dialog opens a box: the screen under the box and its shadow
+// saved (saveScreenRect), then the box drawn (drawBox). The caller hides
+// the pointer first.
+SavedRect openBox(const Rect& box, int frameColour, int fillColour);
 
 // Puts every rectangle back when all of them were saved, else paints the
 // backdrop; releases the room of each either way. True when the rectangles

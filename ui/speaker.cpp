@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 
-void sweepTone(int direction) {
-    if (direction == 0) {
+void sweepTone(Sweep direction) {
+    if (direction == Sweep::rising) {
         for (int f = 1000; f <= 1400; f += 10) {
             speakerTone(f);
             delayMs(1);

@@ -1,5 +1,7 @@
 // The program's two speaker signals.
 #pragma once
 
-void sweepTone(int direction);  // 0 rising, any other value falling
+enum class Sweep { rising, falling };
+
+void sweepTone(Sweep direction);
 void errorBeep();

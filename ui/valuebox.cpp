@@ -20,7 +20,7 @@ struct ValueBox {
 };
 
 // The box; with its shadow it covers columns 5 to 27, rows 5 to 9.
-constexpr int boxLeft = 5, boxTop = 5, boxRight = 26, boxBottom = 8;
+constexpr Rect boxArea{5, 5, 26, 8};
 constexpr int fieldWidth = 3;
 
 void runValueBox(const ValueBox& box) {
@@ -35,13 +35,11 @@ void runValueBox(const ValueBox& box) {
     std::memcpy(text, number, fieldWidth);
 
     mouseHide();
-    SavedRect rect = saveScreenRect(boxLeft, boxTop, boxRight + 1, boxBottom + 1);
-    drawBox(boxLeft, boxTop, boxRight, boxBottom, 7, 1);
+    SavedRect rect = openBox(boxArea, 7, 1);
     drawMarkup(7, 6, box.prompt, 0, 0);
 
     // The value is taken whatever key ended the edit; an empty field is 0.
-    int lastKey;
-    editLine(7, 7, fieldWidth, text, &lastKey, 0, 7, "1234567890");
+    editLine(7, 7, fieldWidth, text, 0, 7, "1234567890");
     int value = std::atoi(text);
     *box.setting = static_cast<int16_t>(value > box.highest ? box.highest : value);
 

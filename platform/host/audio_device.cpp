@@ -1,6 +1,7 @@
 #include "platform/host/audio_device.h"
 
 #include "platform/host/hostclock.h"
+#include "platform/text.h"
 
 #if KELV_HAVE_ALSA
 
@@ -289,8 +290,7 @@ bool audioDeviceBuilt() {
 
 void audioDeviceStart(const char* name) {
     if (device.started || device.abandoned) return;
-    std::strncpy(device.name, name, sizeof device.name - 1);
-    device.name[sizeof device.name - 1] = '\0';
+    copyText(device.name, name);
     device.queue.written = 0;
     device.queue.read = 0;
     device.absent = false;

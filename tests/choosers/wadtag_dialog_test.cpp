@@ -623,33 +623,3 @@ TEST(WadDialog, WithoutMemoryForTheRectangleTheMenuIsRepainted) {
     EXPECT_EQ(heapBlocksInUse(), 0);
 }
 
-TEST(ScrollList, MovesTheRectangleByOneLine) {
-    struct Case {
-        const char* name;
-        int direction;
-        const char* rows;  // rows 2 to 5 of columns 2 to 4 afterwards
-    } cases[] = {
-        {"down", 0, "   |ABC|DEF|GHI"},
-        {"up", 1, "DEF|GHI|JKL|   "},
-        {"up for any other value", 7, "DEF|GHI|JKL|   "},
-    };
-    for (const auto& c : cases) {
-        TestMachine pc;
-        const char* lines[] = {"ABC", "DEF", "GHI", "JKL"};
-        for (int i = 0; i < 4; ++i) {
-            consoleMoveTo(1, 2 + i);
-            consolePrintf("x%sy", lines[i]);
-        }
-        consoleSetForeground(7);
-        consoleSetBackground(1);
-        scrollList(c.direction, 2, 2, 4, 5);
-        std::string rows;
-        for (int r = 2; r <= 5; ++r) rows += (r > 2 ? "|" : "") + screenCells(2, r, 3);
-        EXPECT_EQ(rows, c.rows) << c.name;
-        // Only the rectangle moves; the blank line takes the current colours.
-        EXPECT_EQ(screenCells(1, 2, 1) + screenCells(5, 5, 1), "xy") << c.name;
-        EXPECT_EQ(attrAt(3, c.direction == 0 ? 2 : 5), 0x17) << c.name;
-        EXPECT_EQ(console.windowLeft, 1) << c.name;
-        EXPECT_EQ(console.windowBottom, 25) << c.name;
-    }
-}

@@ -234,7 +234,7 @@ TEST_P(WarpNoRoom, RepaintsTheMenu) {
     EXPECT_EQ(heapBlocksInUse(), blocksBefore);
 }
 
-// 55 x 19 cells under the main box, 15 x 6 under the side box.
-INSTANTIATE_TEST_SUITE_P(Heap, WarpNoRoom, testing::Values(55 * 19 * 2, 15 * 6 * 2));
+// 55 x 19 cells under the main box, 15 x 5 under the side box.
+INSTANTIATE_TEST_SUITE_P(Heap, WarpNoRoom, testing::Values(55 * 19 * 2, 15 * 5 * 2));
 
 }  // namespace

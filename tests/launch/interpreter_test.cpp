@@ -56,7 +56,7 @@ TEST(LaunchedChild, GetsTheBatchFileAsOneArgumentAndNothingElseRuns) {
     std::strcpy(netDriverName, "A&B;C.EXE");
     pc.writeFile("A&B;C.EXE", "MZ");
     pc.script("key SPACE\n");
-    ProgramRun run = pc.call([] { launchFromMenu(2); });
+    ProgramRun run = pc.call([] { launchFromMenu(GameLaunch::twoPlayer); });
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(pc.readFile("args.txt"), "/C|~kelv~.bat|");
     EXPECT_EQ(pc.readFile("seen.bat"), "@echo off\r\nA&B;C.EXE @kelv.drf < NUL\r\n");
@@ -82,7 +82,7 @@ TEST(LaunchedChild, FailingOrMissingInterpreterStillEndsAtThePrompt) {
             std::string comspec = c.body ? installInterpreter(pc, c.body) : "/nonexistent";
             readyToLaunch(pc, comspec);
             pc.script("key SPACE\n");
-            ProgramRun run = pc.call([&] { launchFromMenu(kind); });
+            ProgramRun run = pc.call([&] { launchFromMenu(static_cast<GameLaunch>(kind)); });
             EXPECT_EQ(run.exitCode, -1) << c.name << " kind " << kind;
             EXPECT_FALSE(run.scriptRanOut) << c.name;
             const std::string& out = pc.scripted.stdoutText;

@@ -107,7 +107,7 @@ TEST(Launch, TwoPlayerKeyInSinglePlayerModeDoesNothing) {
     ScreenShot before = takeScreenShot();
     size_t dacWrites = dac.log.size();
     size_t speakerChanges = pc.scripted.speakerChanges.size();
-    ProgramRun run = pc.call([] { launchFromMenu(2); });
+    ProgramRun run = pc.call([] { launchFromMenu(GameLaunch::twoPlayer); });
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_FALSE(run.scriptRanOut);
     EXPECT_EQ(compareCells(console.cells, before.cells), "");
@@ -163,7 +163,7 @@ TEST(Launch, SavesWritesRunsAndComesBack) {
         pc.script("key SPACE\n");
         size_t dacWrites = dac.log.size();
         std::string netDriver = netDriverName;
-        ProgramRun run = pc.call([&] { launchFromMenu(c.kind); });
+        ProgramRun run = pc.call([&] { launchFromMenu(static_cast<GameLaunch>(c.kind)); });
         EXPECT_EQ(run.exitCode, -1) << c.name;
         EXPECT_FALSE(run.scriptRanOut) << c.name;
         EXPECT_EQ(pc.scripted.stdoutText, c.output + prompt) << c.name;
@@ -210,7 +210,7 @@ TEST(Launch, PausesBeforeTheGameStarts) {
         ClockAtEachChild timed;
         timed.steps = parseScript("key SPACE\n").steps;
         backend = &timed;
-        pc.call([kind] { launchFromMenu(kind); });
+        pc.call([kind] { launchFromMenu(static_cast<GameLaunch>(kind)); });
         backend = &pc.scripted;
         EXPECT_EQ(timed.startedAt, std::vector<int64_t>{kind == 3 ? 0 : 200}) << kind;
         EXPECT_EQ(timed.clock, kind == 3 ? 0 : 200) << kind;
@@ -223,7 +223,7 @@ TEST(Launch, RunAloneLeavesOldFilesAsTheyWere) {
     pc.writeFile("kelv.drf", "-WARP 9\r\n");
     pc.writeFile("~kelv~.bat", "@echo off\r\nold\r\n");
     pc.script("key SPACE\n");
-    pc.call([] { launchFromMenu(3); });
+    pc.call([] { launchFromMenu(GameLaunch::gameAlone); });
     ASSERT_EQ(pc.scripted.children.size(), 1u);
     EXPECT_EQ(pc.scripted.children[0].argv.back(), "doom2.exe");
     EXPECT_EQ(pc.readFile("kelv.drf"), "-WARP 9\r\n");
@@ -236,7 +236,7 @@ TEST(Launch, AnyKeyButEscapeComesBackWithNothingLeftForTheMenu) {
         TestMachine pc;
         menuIsUp(pc);
         pc.script(std::string("key ") + key + "\n");
-        ProgramRun run = pc.call([] { launchFromMenu(1); });
+        ProgramRun run = pc.call([] { launchFromMenu(GameLaunch::onePlayer); });
         EXPECT_EQ(run.exitCode, -1) << key;
         EXPECT_FALSE(run.scriptRanOut) << key;
         expectBackAtTheMenu(pc);
@@ -256,7 +256,7 @@ TEST(Launch, EscapeLeavesToDosWithTheUsersScreenAndColours) {
     settings.warpLevel = 33;
     settings.timer = 6;
     pc.script("key ESC\n");
-    ProgramRun run = pc.call([] { launchFromMenu(1); });
+    ProgramRun run = pc.call([] { launchFromMenu(GameLaunch::onePlayer); });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(pc.scripted.exitCode, 0);
     EXPECT_EQ(compareCells(console.cells, reinterpret_cast<const uint8_t(*)[screenColumns][2]>(savedScreen)), "");
@@ -297,7 +297,7 @@ TEST(Launch, ComingBackUndoesTheDrawAndKeepsTheRunsChoices) {
         // At 1000 seconds the draw gives MAP28 and a time limit of 2.
         pc.scripted.startSecondsOfDay = 1000;
         pc.script("key F10\n");
-        pc.call([] { launchFromMenu(2); });
+        pc.call([] { launchFromMenu(GameLaunch::twoPlayer); });
 
         // The game runs all the same; the line says its settings are lost.
         ASSERT_EQ(pc.scripted.children.size(), 1u);
@@ -340,7 +340,7 @@ TEST(Launch, FileThatCannotBeWrittenIsNamedAndNothingRuns) {
         mkdir((pc.dir + "/" + c.blocked).c_str(), 0755);
         pc.script(std::string("key ") + c.key + "\n");
         size_t dacWrites = dac.log.size();
-        ProgramRun run = pc.call([] { launchFromMenu(1); });
+        ProgramRun run = pc.call([] { launchFromMenu(GameLaunch::onePlayer); });
         EXPECT_EQ(pc.scripted.stdoutText, c.output + prompt) << c.blocked;
         EXPECT_TRUE(pc.scripted.children.empty()) << c.blocked;
         EXPECT_EQ(pc.readFile("kelv.dat").size(), 20u) << c.blocked;
@@ -404,7 +404,7 @@ TEST(Launch, FailedWritesAreNamedAndNothingRuns) {
         settings.skill = 3;
         pc.script("key SPACE\n");
         FailingWritesRun run = runWithFailingWrites(pc, c.failure, c.room, [&pc] {
-            ProgramRun launch = pc.call([] { launchFromMenu(1); });
+            ProgramRun launch = pc.call([] { launchFromMenu(GameLaunch::onePlayer); });
             return std::to_string(launch.exitCode) + "|" + pc.scripted.stdoutText + "|" +
                    std::to_string(pc.scripted.children.size()) + " run|skill " + std::to_string(settings.skill);
         });

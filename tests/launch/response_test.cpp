@@ -159,7 +159,7 @@ TEST(ResponseFile, LinesInOrderAndOnlyWhenTheyApply) {
         TestMachine pc;
         loadSettings();
         c.setUp();
-        EXPECT_TRUE(buildResponseFile(c.kind)) << c.name;
+        EXPECT_TRUE(buildResponseFile(static_cast<GameLaunch>(c.kind))) << c.name;
         EXPECT_EQ(pc.readFile("kelv.drf"), c.expected) << c.name;
         EXPECT_EQ(pc.scripted.stdoutText, buildingLine) << c.name;
     }
@@ -169,7 +169,7 @@ TEST(ResponseFile, ReplacesAnOldFile) {
     TestMachine pc;
     loadSettings();
     pc.writeFile("KELV.DRF", std::string(500, 'x'));
-    EXPECT_TRUE(buildResponseFile(1));
+    EXPECT_TRUE(buildResponseFile(GameLaunch::onePlayer));
     EXPECT_EQ(pc.readFile("KELV.DRF"), "-WARP 1\r\n-SKILL 1\r\n");
 }
 
@@ -199,7 +199,7 @@ TEST(ResponseFile, UserParametersAppendedUnchanged) {
         TestMachine pc;
         loadSettings();
         pc.writeFile("kelv.prm", c.prm);
-        EXPECT_TRUE(buildResponseFile(1)) << c.name;
+        EXPECT_TRUE(buildResponseFile(GameLaunch::onePlayer)) << c.name;
         EXPECT_EQ(pc.readFile("kelv.drf"), common + c.appended) << c.name;
         EXPECT_EQ(pc.scripted.stdoutText, buildingLine + addingLine) << c.name;
     }
@@ -215,7 +215,7 @@ TEST(ResponseFile, LargeParameterFileCopiedExactly) {
         expected += line + "\r\n";
     }
     pc.writeFile("KELV.PRM", prm);
-    EXPECT_TRUE(buildResponseFile(1));
+    EXPECT_TRUE(buildResponseFile(GameLaunch::onePlayer));
     std::string written = pc.readFile("kelv.drf");
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
@@ -225,7 +225,7 @@ TEST(ResponseFile, UnreadableParameterFileSkippedSilently) {
     TestMachine pc;
     loadSettings();
     mkdir((pc.dir + "/kelv.prm").c_str(), 0755);
-    EXPECT_TRUE(buildResponseFile(1));
+    EXPECT_TRUE(buildResponseFile(GameLaunch::onePlayer));
     EXPECT_EQ(pc.readFile("kelv.drf"), "-WARP 1\r\n-SKILL 1\r\n");
     EXPECT_EQ(pc.scripted.stdoutText, buildingLine);
 }
@@ -237,7 +237,7 @@ TEST(ResponseFile, CannotBeCreatedStopsBeforeAnythingElse) {
     settings.timer = 7;
     pc.writeFile("kelv.prm", "-DEVPARM\r\n");
     mkdir((pc.dir + "/kelv.drf").c_str(), 0755);
-    EXPECT_FALSE(buildResponseFile(1));
+    EXPECT_FALSE(buildResponseFile(GameLaunch::onePlayer));
     EXPECT_EQ(pc.scripted.stdoutText, buildingLine);
     EXPECT_EQ(settings.warpLevel, 33);
     EXPECT_EQ(settings.timer, 7);
@@ -271,7 +271,7 @@ TEST(ResponseFile, RandomLevelAndTimeLimitFromTheTimeOfDay) {
         settings.modemMode = 2;
         settings.warpLevel = static_cast<int8_t>(c.mode);
         settings.timer = 42;
-        ASSERT_TRUE(buildResponseFile(2));
+        ASSERT_TRUE(buildResponseFile(GameLaunch::twoPlayer));
         EXPECT_EQ(pc.readFile("kelv.drf"), c.lines) << "mode " << c.mode << " at " << c.seconds;
         EXPECT_EQ(settings.warpLevel, c.level) << "mode " << c.mode << " at " << c.seconds;
         EXPECT_EQ(settings.timer, c.timer) << "mode " << c.mode << " at " << c.seconds;
@@ -283,7 +283,7 @@ TEST(ResponseFile, ChosenLevelIsNotRedrawn) {
     loadSettings();
     settings.warpLevel = 31;
     settings.timer = 4;
-    EXPECT_TRUE(buildResponseFile(1));
+    EXPECT_TRUE(buildResponseFile(GameLaunch::onePlayer));
     EXPECT_EQ(pc.readFile("kelv.drf"), "-WARP 32\r\n-SKILL 1\r\n");
     EXPECT_EQ(settings.timer, 4);
 }

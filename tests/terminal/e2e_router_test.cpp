@@ -6,8 +6,16 @@
 // router's public address, both join, and the mapping is gone afterwards.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <optional>
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +30,14 @@
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first child process of a process; 0 when it has none.
+pid_t firstChild(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
 
 const char* const driverBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 
@@ -192,5 +208,137 @@ TEST_F(ThroughRouters, SharedAddressIsNamed) {
         << readFile(network.folder() / "miniupnpd-1.log");
     EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
 }
+
+// Two native engines: the waiting side's private server on UDP, its
+// router's mapping made by kelv-engine; the other side dials the router's
+// public address. A vanilla demo size limit ends both games by themselves.
+TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
+    const std::string engine = installedEngine("chocolate-doom");
+    if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
+    if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
+    ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
+    // Its error ends the engine at once: no dialog box waits for a click
+    // when the output is no terminal.
+    const char* const demo = "-record demo -maxdemo 1 -nogui\r\n";
+    Player host(std::string("-WARP 1\r\n-SKILL 4\r\n-COM1\r\n-ANSWER\r\n") + demo),
+        guest(std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL ") + waiting.publicAddress + "\r\n" + demo);
+    for (Player* player : {&host, &guest}) ASSERT_EQ(symlink(freedoom2, (player->game / "doom2.wad").c_str()), 0);
+    const std::vector<std::string> settings = {"KELV_ENGINE=chocolate-doom"};
+
+    const std::filesystem::path log = network.folder() / "waiting.log";
+    const pid_t server = network.start(waiting.computer, host.command("kelv-engine", settings), log);
+    ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
+    EXPECT_EQ(readFile(log).substr(0, readFile(log).find("ESC")),
+              "Waiting for a call on port 2342 (UDP). Your friend dials 25.0.1.1\n");
+    EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
+
+    const ToolRun call = network.runTool(calling.computer, guest.command("kelv-engine", settings), guest.game, {}, 30);
+    // The engines end at the demo's size limit with an error of their own.
+    // On a loaded machine the waiting side's engine may hang on its way out;
+    // it is then killed, an engine's crash, after which kelv-engine takes
+    // the mapping back all the same.
+    EXPECT_EQ(call.err.rfind("Calling 25.0.1.1:2342...\n", 0), 0u) << call.err;
+    if (network.waitForEnd(server, 20) == -1) {
+        if (const pid_t engine = firstChild(server); engine > 0) kill(engine, SIGKILL);
+        EXPECT_NE(network.waitForEnd(server, 20), -1) << readFile(log);
+    }
+    EXPECT_TRUE(contains(readFile(log), "player 1 of 2 (2 nodes)")) << readFile(log);
+    const std::optional<DemoHeader> header = demoHeader(guest.file("demo.lmp"));
+    ASSERT_TRUE(header) << call.out << call.err;
+    EXPECT_EQ(header->playersInGame, 2);
+    EXPECT_EQ(header->consolePlayer, 1);
+    EXPECT_EQ(header->skill, 3);
+    EXPECT_FALSE(mapped("udp", 2342)) << routerRules(network, waiting);
+}
+
+// Holds a port as another program would.
+struct HeldPort {
+    int fd = -1;
+    HeldPort(int type, unsigned port) {
+        fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            (type == SOCK_STREAM && listen(fd, 1) != 0))
+            ADD_FAILURE() << "the test cannot hold port " << port;
+    }
+    ~HeldPort() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Every way a call goes wrong before the game: one line, within a few
+// seconds, nothing started.
+struct FailureCase {
+    const char* name;
+    const char* interpreter;
+    const char* response;
+    int heldPort;       // SOCK_STREAM or SOCK_DGRAM for port 2342 held, 0 for none
+    bool fromHome;      // dialled from the second home, through both routers
+    const char* said;
+    int seconds;        // the line comes within this
+};
+
+const FailureCase failureCases[] = {
+    {"PortInUseUnderDosbox", "bridge", "-COM1\r\n-ANSWER\r\n", SOCK_STREAM, false,
+     "Port 2342 (TCP) is in use by another program: close it, or choose another port (KELV_PORT); the game was not "
+     "started\n",
+     5},
+    {"PortInUseForTheIpxServer", "bridge", "", SOCK_DGRAM, false,
+     "Port 2342 (UDP) is in use by another program: close it, or choose another port (KELV_PORT); the game was not "
+     "started\n",
+     5},
+    {"PortInUseNative", "kelv-engine", "-COM1\r\n-ANSWER\r\n", SOCK_DGRAM, false,
+     "Port 2342 (UDP) is in use by another program: close it, or choose another port (KELV_PORT); the game was not "
+     "started\n",
+     5},
+    {"NameDoesNotResolveUnderDosbox", "bridge", "-COM1\r\n-DIAL nobody.invalid\r\n", 0, false,
+     "The number nobody.invalid does not resolve to an address: check it in the phone list (F5); the game was not "
+     "started\n",
+     10},
+    {"NameDoesNotResolveNative", "kelv-engine", "-COM1\r\n-DIAL nobody.invalid\r\n", 0, false,
+     "Calling nobody.invalid:2342...\nThe number nobody.invalid does not resolve to an address: check it in the "
+     "phone list (F5); the game was not started\n",
+     10},
+    {"NobodyAnswersNative", "kelv-engine", "-COM1\r\n-DIAL 25.0.1.1\r\n", 0, true,
+     "Calling 25.0.1.1:2342...\nNobody answers at 25.0.1.1 (port 2342) after 10 s: check the number, and that your "
+     "friend is waiting for the call; the game was not started\n",
+     20},
+};
+
+class CallFailures : public ThroughRouters, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CallFailures, AreOneLineAndStartNothing) {
+    const FailureCase& c = GetParam();
+    Player player(c.response);
+    if (std::string(c.response).empty())
+        writeFile(player.game / "~kelv~.bat", "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n");
+    // Stand-ins that leave a mark when they are started.
+    const std::filesystem::path started = player.root.path / "started";
+    writeFile(player.game / "game", "#!/bin/sh\n[ \"$1\" = -printconf ] && exit 0\n: >" + started.string() + "\n");
+    chmod((player.game / "game").c_str(), 0755);
+    symlink(freedoom2, (player.game / "doom2.wad").c_str());
+    const std::string standIn = (player.game / "game").string();
+    const std::vector<std::string> settings = {std::string(c.interpreter) == "bridge" ? "KELV_DOSBOX=" + standIn
+                                                                                      : "KELV_ENGINE=" + standIn};
+    std::optional<HeldPort> held;
+    if (c.heldPort != 0) held.emplace(c.heldPort, 2342);
+    ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
+
+    const auto begun = std::chrono::steady_clock::now();
+    const ToolRun run =
+        c.fromHome ? network.runTool(calling.computer, player.command(c.interpreter, settings), player.game)
+                   : runTool(player.command(c.interpreter, settings), player.game);
+    const auto took = std::chrono::steady_clock::now() - begun;
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_FALSE(std::filesystem::exists(started));
+    EXPECT_LT(took, std::chrono::seconds(c.seconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallFailures, testing::ValuesIn(failureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -514,3 +514,42 @@ TEST_F(RealTerminal, OneRowOrColumnShortWhileRunningShowsTheMessage) {
 }
 
 }  // namespace
+
+// A setting that is wrong, in the settings file or the environment: its
+// line stands in the terminal, which was never taken over, and the program
+// ends with 1 at once.
+TEST(RealTerminalSettings, BadSettingIsOneLineBeforeTheScreen) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* name;
+        const char* environment;
+        const char* file;  // the settings file's text, null for none
+        std::string line;  // after "kelv: ", the file's path before it where there is one
+    } cases[] = {
+        {"unknown key", "", "# mine\nprot = 2400\n", ":2: there is no setting \"prot\""},
+        {"bad value in the file", "", "port = 99999\n", ":1: port = 99999 is not a port number (1-65535)"},
+        {"bad variable over a good file", "KELV_DISPLAY=tv", "display = terminal\n",
+         "KELV_DISPLAY=tv is not terminal or window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxSession session;
+        const std::string config = session.dir + "/config";
+        const std::string file = config + "/morvane2/morvane2.conf";
+        if (c.file) {
+            mkdir(config.c_str(), 0700);
+            mkdir((config + "/morvane2").c_str(), 0700);
+            writeFile(file, c.file);
+        }
+        session.errorsInPane = true;
+        // Wide enough for the line to stand on one row.
+        session.start("-u KELV_PORT -u KELV_DISPLAY XDG_CONFIG_HOME=" + config + " KELV_COLOURS=24bit " +
+                          c.environment,
+                      "", 160);
+        ASSERT_TRUE(session.waitForExit()) << session.capture().all();
+        EXPECT_EQ(session.exitCode(), 1);
+        const std::string shown = session.capture().all();
+        const std::string line = "kelv: " + (c.line[0] == ':' ? file : "") + c.line + "\n";
+        EXPECT_NE(shown.find("before the program\n" + line + "after the program"), std::string::npos) << shown;
+    }
+}

@@ -337,7 +337,7 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
         {"dial: a modem that listens nowhere, the number given its port on drive D", serialBatch,
          "-COM3\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n", {}, {"[serial]", "serial3=modem listenport:0"},
          {"@call D:\\KELV.BAT", "@exit"}},
-        {"dial a number with its port: the batch file as it is", serialBatch, "-COM3\r\n-DIAL friend.example:4000\r\n",
+        {"dial a number with its port: the batch file as it is", serialBatch, "-COM3\r\n-DIAL localhost:4000\r\n",
          {}, {"[serial]", "serial3=modem listenport:0"}, {"@call ~kelv~.bat", "@exit"}},
         {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {}, {"[ipx]", "ipx=true"},
          {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},

@@ -29,7 +29,7 @@ Edit edit(TestMachine& pc, const char* initial, int width, const char* allowed, 
     char buffer[16] = {};
     std::strncpy(buffer, initial, sizeof buffer - 1);
     Edit result;
-    result.run = pc.call([&] { editLine(fieldColumn, fieldRow, width, buffer, &result.lastKey, 0, 7, allowed); });
+    result.run = pc.call([&] { result.lastKey = editLine(fieldColumn, fieldRow, width, buffer, 0, 7, allowed); });
     result.text = buffer;
     return result;
 }

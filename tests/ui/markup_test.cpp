@@ -72,7 +72,7 @@ TEST(Markup, CentredTextRoundsTheHalfDown) {
 TEST(Box, FrameInteriorAndShadow) {
     TestMachine pc;
     pc.fillScreenWithPattern();
-    drawBox(5, 5, 26, 8, 7, 1);
+    drawBox({5, 5, 26, 8}, 7, 1);
     EXPECT_EQ(charAt(5, 5), 201);
     EXPECT_EQ(charAt(26, 5), 187);
     EXPECT_EQ(charAt(5, 8), 200);
@@ -102,11 +102,11 @@ TEST(Box, FrameInteriorAndShadow) {
 
 TEST(Box, NarrowBoxes) {
     TestMachine pc;
-    drawBox(10, 10, 11, 13, 15, 1);
+    drawBox({10, 10, 11, 13}, 15, 1);
     EXPECT_EQ(screenCells(10, 10, 2), "╔╗");
     EXPECT_EQ(screenCells(10, 11, 3), "║║ ");
     EXPECT_EQ(screenCells(10, 13, 2), "╚╝");
-    drawBox(30, 10, 40, 11, 15, 1);
+    drawBox({30, 10, 40, 11}, 15, 1);
     EXPECT_EQ(screenCells(30, 11, 11), "╚═════════╝");
     EXPECT_EQ(attrAt(41, 11), 0x0F);
     EXPECT_EQ(attrAt(31, 12), 0x0F);
@@ -116,7 +116,7 @@ TEST(Box, ShadowOffTheScreenIsNotDrawn) {
     TestMachine pc;
     pc.fillScreenWithPattern();
     ScreenShot before = takeScreenShot();
-    drawBox(70, 22, 80, 25, 7, 1);
+    drawBox({70, 22, 80, 25}, 7, 1);
     EXPECT_EQ(charAt(80, 25), 188);
     EXPECT_EQ(charAt(1, 1), before.cells[0][0][0]);  // nothing scrolled or wrapped
     EXPECT_EQ(charAt(69, 23), before.cells[22][68][0]);

@@ -15,13 +15,13 @@ static std::vector<int> sweep(int from, int to) {
 
 TEST(Speaker, SweepsPlayFortyOneOneMillisecondTones) {
     struct Case {
-        int direction;
+        Sweep direction;
         std::vector<int> tones;
-    } cases[] = {{0, sweep(1000, 1400)}, {1, sweep(1400, 1000)}, {7, sweep(1400, 1000)}};
+    } cases[] = {{Sweep::rising, sweep(1000, 1400)}, {Sweep::falling, sweep(1400, 1000)}};
     for (const auto& c : cases) {
         TestMachine pc;
         sweepTone(c.direction);
-        EXPECT_EQ(speakerHertzSequence(pc.scripted), c.tones) << c.direction;
+        EXPECT_EQ(speakerHertzSequence(pc.scripted), c.tones) << static_cast<int>(c.direction);
         const auto& changes = pc.scripted.speakerChanges;
         ASSERT_EQ(changes.size(), 42u);
         for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(changes[i].atMs, static_cast<int64_t>(i));

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -461,6 +462,20 @@ TEST_F(RealWindow, FailedStartShowsWhyUntilAKey) {
     EXPECT_EQ(program->exitStatus, 1);
 }
 
+// A bad setting from the settings file is said in the window, which keeps
+// it until a key, and the program ends with 1.
+TEST_F(RealWindow, BadSettingIsShownUntilAKey) {
+    program->gameFolder();
+    std::filesystem::create_directories(program->dir + "/config/morvane2");
+    program->writeFile("config/morvane2/morvane2.conf", "port = none\n");
+    startWindow({"XDG_CONFIG_HOME=" + program->dir + "/config", "KELV_PORT="});
+    ASSERT_TRUE(waitForTextAnywhere("/config/morvane2/morvane2.conf:1: port = none is"));
+    EXPECT_FALSE(program->waitForExit(1));
+    program->keys("Return");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 1);
+}
+
 // A game's run: the launch lines stay in the window, which is redrawn when
 // resized while the game runs; after the game the prompt's ESC ends.
 TEST_F(LargeDesktop, LaunchShowsItsLinesAndStaysResponsive) {
@@ -634,7 +649,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
          "kelv: cannot open a window: there is no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
         {"displayNobodyServes", {"DISPLAY=" + freeDisplay()}, "kelv: cannot open a window: "},
         {"unknownDisplaySetting", {"KELV_DISPLAY=windows"},
-         "kelv: KELV_DISPLAY is \"windows\"; it takes terminal or window\n"},
+         "kelv: KELV_DISPLAY=windows is not terminal or window\n"},
         {"noWindowProgram", {}, "kelv: cannot open a window: @/kelv-window: No such file or directory\n", true},
     };
     for (const Case& c : cases) {

@@ -41,6 +41,7 @@
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
 #include "tools/toolkit/exitcodes.h"
+#include "tools/router/numberlookup.h"
 #include "tools/router/waitingside.h"
 #include "tools/toolkit/reporter.h"
 
@@ -207,12 +208,22 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
         case Link::modemAnswer:
             setup.serialLine = serial + "modem listenport:" + port;
             return openWaitingPort(plan, prepared, Transport::tcp);
-        case Link::modemDial:
+        case Link::modemDial: {
+            // A host name that leads nowhere is said now, not as the
+            // modem's NO CARRIER in the game's own screen.
+            const std::string number = plan.twoPlayer.number;
+            const std::string host = number.substr(0, number.find(':'));
+            if (host.find_first_not_of("0123456789") != std::string::npos) {
+                const NumberLookup lookup = lookUpNumber(host);
+                if (lookup.found != NumberFound::ipv4)
+                    return tellPlayer(numberProblemLine(lookup, host), exitProblem);
+            }
             // The dialling side listens nowhere, so two players can share one
             // machine (DOSBox's modem would listen on port 23).
             setup.serialLine = serial + "modem listenport:0";
             if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
             break;
+        }
         case Link::cableListen: {
             if (!plan.call) {
                 setup.serialLine = serial + "nullmodem port:" + port;

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -43,27 +42,15 @@ ServerProbe probeServer(const std::string& hostPort, int seconds) {
         probe.answer = ProbeAnswer::notHostPort;
         return probe;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(split.host.c_str(), split.port.c_str(), &hints, &found) != 0) {
-        probe.answer = ProbeAnswer::noSuchName;
+    probe.lookup = lookUpNumber(split.host);
+    if (probe.lookup.found != NumberFound::ipv4) {
+        probe.answer = ProbeAnswer::notFound;
         return probe;
     }
-    // The engines speak IPv4 only.
     sockaddr_in server{};
-    bool ipv4 = false;
-    for (addrinfo* at = found; at != nullptr && !ipv4; at = at->ai_next)
-        if (at->ai_family == AF_INET) {
-            std::memcpy(&server, at->ai_addr, sizeof server);
-            ipv4 = true;
-        }
-    freeaddrinfo(found);
-    if (!ipv4) {
-        probe.answer = ProbeAnswer::onlyIpv6;
-        return probe;
-    }
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(std::stoul(split.port)));
+    inet_pton(AF_INET, probe.lookup.address.c_str(), &server.sin_addr);
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
         if (fd >= 0) close(fd);
@@ -104,10 +91,8 @@ ServerProbe probeServer(const std::string& hostPort, int seconds) {
     }
     close(fd);
     if (!answered) return probe;
-    char text[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &server.sin_addr, text, sizeof text);
     probe.answer = ProbeAnswer::answered;
-    probe.address = std::string(text) + ":" + split.port;
+    probe.address = probe.lookup.address + ":" + split.port;
     return probe;
 }
 
@@ -119,12 +104,8 @@ std::string probeFailureLine(const ServerProbe& probe, const std::string& hostPo
             return "";
         case ProbeAnswer::notHostPort:
             return "the number " + hostPort + " is not a host and a port (1-65535); the game was not started";
-        case ProbeAnswer::noSuchName:
-            return "The number " + split.host + " does not resolve to an address: check it in the phone list (F5); "
-                   "the game was not started";
-        case ProbeAnswer::onlyIpv6:
-            return "The number " + split.host + " has only an IPv6 address, which the native engine cannot reach; "
-                   "let your friend dial you instead. The game was not started";
+        case ProbeAnswer::notFound:
+            return numberProblemLine(probe.lookup, split.host);
         case ProbeAnswer::noAnswer:
             break;
     }

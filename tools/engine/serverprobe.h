@@ -6,10 +6,13 @@
 #pragma once
 #include <string>
 
-enum class ProbeAnswer { answered, noSuchName, onlyIpv6, noAnswer, notHostPort };
+#include "tools/router/numberlookup.h"
+
+enum class ProbeAnswer { answered, notFound, noAnswer, notHostPort };
 
 struct ServerProbe {
     ProbeAnswer answer = ProbeAnswer::noAnswer;
+    NumberLookup lookup;  // what the host name stands for
     std::string address;  // the server as IPv4 address:port, when it answered
 };
 

@@ -1,5 +1,8 @@
 #include "tools/router/routerlease.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <chrono>
 
 void RouterLease::hold(const PortMapping& mapping) {
@@ -7,7 +10,15 @@ void RouterLease::hold(const PortMapping& mapping) {
     if (mapping.answer != RouterAnswer::opened) return;
     mapping_ = mapping;
     stop_ = false;
+    // The worker takes no signals, from its first instruction: they stay
+    // for the thread that waits for the game, which may read them through
+    // a descriptor (a child's end among them) and would never hear of one
+    // the worker took.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     worker_ = std::thread(&RouterLease::renewUntilReleased, this);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void RouterLease::release() {

@@ -5,20 +5,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
+#include "platform/settingvalues.h"
 #include "platform/settingvalues.h"
 #include "tools/router/routerlines.h"
 
 RouterSetting readRouterSetting(const char* value) {
     RouterSetting setting;
-    const std::string text = value != nullptr ? value : "";
-    if (text.empty()) return setting;
-    if (const std::optional<bool> ask = parseSwitch(text)) {
-        setting.ask = *ask;
+    if (value == nullptr || *value == '\0') return setting;
+    const std::optional<bool> ask = parseSwitch(value);
+    if (!ask) {
+        setting.valid = false;
+        setting.problem = std::string("KELV_ROUTER=") + value + " " + routerSettingProblem;
         return setting;
     }
-    setting.valid = false;
-    setting.problem = "KELV_ROUTER=" + text + " " + routerSettingProblem;
+    setting.ask = *ask;
     return setting;
 }
 

@@ -13,7 +13,7 @@ struct RouterSetting {
     std::string problem;  // one line, when not valid
 };
 
-// KELV_ROUTER's value (nullptr when unset): yes (the default) or no.
+// KELV_ROUTER's value (nullptr when unset): a switch, on by default.
 RouterSetting readRouterSetting(const char* value);
 
 // True when nothing on this computer has the port already.
