@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and tests everything:
 #   layers       every #include of the layered folders against layers.txt
+#   format       every C++ file as .clang-format lays it out
 #   build/       the normal build, every test
 #   build-asan/  AddressSanitizer + UBSan (clang when there is one), every
 #                test, with clang-tidy (.clang-tidy) checking every source
@@ -283,6 +284,12 @@ if bash tools/check-layers.sh; then
     passed=$((passed + 1))
 else
     failedStep "layers: an include breaks layers.txt"
+fi
+echo "=== format: tools/check-format.sh"
+if bash tools/check-format.sh; then
+    passed=$((passed + 1))
+else
+    failedStep "format: files differ from .clang-format (tools/format.sh formats them)"
 fi
 testTree build "" ""
 testTree build-asan "$asanCompiler" "-DKELV_SANITIZE=ON -DKELV_CLANG_TIDY=ON"

@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
         else if (a == "--script" && i + 1 < argc) scriptPath = argv[++i];
         else if (a == "--report" && i + 1 < argc) reportPath = argv[++i];
         else if (a == "--run-children") runChildren = true;
-        else if (a == "--") { ++i; break; }
-        else {
+        else if (a == "--") {
+            ++i;
+            break;
+        } else {
             std::fprintf(stderr, "kelv_scripted: unknown option %s\n", argv[i]);
             return 2;
         }
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
         out << "exit " << code << "\n";
         out << "script-ran-out " << (scripted.scriptRanOut ? 1 : 0) << "\n";
         out << "clock-ms " << scripted.clock << "\n";
-        for (const auto& change : scripted.speakerChanges) out << "speaker " << change.atMs << " " << change.requested << " " << change.hertz << "\n";
+        for (const auto& change : scripted.speakerChanges)
+            out << "speaker " << change.atMs << " " << change.requested << " " << change.hertz << "\n";
         for (const auto& child : scripted.children) {
             out << "child";
             for (const auto& a : child.argv) out << " [" << a << "]";

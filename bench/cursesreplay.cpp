@@ -2,12 +2,12 @@
 #define _XOPEN_SOURCE_EXTENDED 1  // NOLINT(bugprone-reserved-identifier): ncurses' wide-character calls
 #include "cursesreplay.h"
 
+#include <ncursesw/curses.h>
+#include <sys/stat.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <ncursesw/curses.h>
-#include <sys/stat.h>
 
 #include "platform/codepage.h"
 

@@ -80,9 +80,10 @@ int main() {
         double elapsed = now() - start;
         long long used = cpuNanoseconds(pid) - before, serverUsed = cpuNanoseconds(server.pid) - serverBefore;
         double percent = 100.0 * static_cast<double>(used) / 1e9 / elapsed;
-        std::printf("CPU used while the menu waits in its window: %.3f ms in %.1f s = %.4f%% of one core "
-                    "(target below 0.5%%)\n",
-                    static_cast<double>(used) / 1e6, elapsed, percent);
+        std::printf(
+            "CPU used while the menu waits in its window: %.3f ms in %.1f s = %.4f%% of one core "
+            "(target below 0.5%%)\n",
+            static_cast<double>(used) / 1e6, elapsed, percent);
         std::printf("CPU used by the X server meanwhile: %.3f ms\n", static_cast<double>(serverUsed) / 1e6);
         std::printf("CPU used by the whole start-up before: %.3f ms\n", static_cast<double>(before) / 1e6);
         code = percent < 0.5 ? 0 : 1;

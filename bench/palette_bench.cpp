@@ -55,8 +55,7 @@ struct Replay {
     size_t show(const ScreenFrame& shot) {
         out.clear();
         buildFrame(shot, screen.depth, frame);
-        if (screen.depth == ColourDepth::terminalPalette)
-            renderPalette(palette, shot.colours, coloursUsed(frame), out);
+        if (screen.depth == ColourDepth::terminalPalette) renderPalette(palette, shot.colours, coloursUsed(frame), out);
         if (!out.empty()) paletteChanges++;
         renderFrame(screen, frame, out);
         return out.size();
@@ -91,10 +90,11 @@ int main() {
         }
     }
     bool fine = fade[3] < fade[0] && fade[3] < fade[1];
-    std::printf("\nthe fade as %d palette changes: %zu bytes, as 24-bit repaints %zu (%.1f%%), as 256-colour repaints "
-                "%zu (%.1f%%)\n%s\n",
-                fadePaletteChanges, fade[3], fade[0], 100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[0]), fade[1],
-                100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[1]),
-                fine ? "the palette's fade costs fewer bytes than repaints" : "THE PALETTE'S FADE COSTS MORE BYTES");
+    std::printf(
+        "\nthe fade as %d palette changes: %zu bytes, as 24-bit repaints %zu (%.1f%%), as 256-colour repaints "
+        "%zu (%.1f%%)\n%s\n",
+        fadePaletteChanges, fade[3], fade[0], 100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[0]),
+        fade[1], 100.0 * static_cast<double>(fade[3]) / static_cast<double>(fade[1]),
+        fine ? "the palette's fade costs fewer bytes than repaints" : "THE PALETTE'S FADE COSTS MORE BYTES");
     return fine ? 0 : 1;
 }

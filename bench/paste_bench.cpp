@@ -54,8 +54,7 @@ int main() {
     std::printf("3 MB pasted into the menu, taken in %.0f ms\n", pasted * 1000);
     if (answered)
         std::printf("ESC typed 1 s later: the exit screen after %.0f ms (target below 1000 ms)\n", answer * 1000);
-    else
-        std::printf("ESC typed 1 s later: not answered within 60 s\n");
+    else std::printf("ESC typed 1 s later: not answered within 60 s\n");
     if (answered && write(run.master, "x", 1) == 1) ptyDrain(run, 0.5, 5);
     ptyFinish(run);
     return answered && answer < 1 ? 0 : 1;

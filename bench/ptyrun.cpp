@@ -1,13 +1,13 @@
 #include "ptyrun.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 
 double now() {
     timespec t;

@@ -28,9 +28,7 @@ namespace {
 constexpr int64_t fileSize = int64_t{2} << 30;
 constexpr int64_t lastEntry = 12 + (fileSize - 12) / 16 * 16 - 16;
 
-double seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void putLittleEndian32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -127,8 +125,7 @@ int main() {
     const int64_t wholeEntries = (fileSize - 12) / 16;
     double formatting = formattingPerEntry(1 << 20) * static_cast<double>(wholeEntries);
 
-    std::printf("2 GB sparse PWAD, all directory (%lld entries)\n",
-                static_cast<long long>((fileSize - 12) / 16));
+    std::printf("2 GB sparse PWAD, all directory (%lld entries)\n", static_cast<long long>((fileSize - 12) / 16));
     std::printf("  reading the directory with read(2):  %6.3f s\n", bestRead);
     std::printf("  tagging it (tagPwadLevels):         %6.3f s\n", bestTag);
     std::printf("  the tag's cost beyond the reading:   %6.3f s (target: well under 1 s)\n", bestTag - bestRead);

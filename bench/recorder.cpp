@@ -32,8 +32,7 @@ struct RecordingBackend final : Backend {
 
     void present(bool) override {
         if (!stdoutSinceClear().empty()) startUpTextSeen = true;
-        if (phases->back().name == "fade" && startUpTextSeen && stdoutSinceClear().empty())
-            phase("first menu paint");
+        if (phases->back().name == "fade" && startUpTextSeen && stdoutSinceClear().empty()) phase("first menu paint");
         ScreenFrame shot;
         takeScreenFrame(shot);
         phases->back().frames.emplace_back();

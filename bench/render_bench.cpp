@@ -130,6 +130,6 @@ int main() {
         if (!phase.frames.empty()) base = &phase.frames.back();
     }
     std::printf("\n%s\n", fine ? "ours writes no more bytes than ncurses in every case"
-                                : "ours writes more bytes than ncurses in some case");
+                               : "ours writes more bytes than ncurses in some case");
     return fine ? 0 : 1;
 }

@@ -29,9 +29,7 @@
 
 namespace {
 
-double seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // The moments the program started waiting for a key and was given one,
 // and those it started a child. Each key comes 20 ms after the wait began,

@@ -98,7 +98,8 @@ struct Watch : Backend {
 std::string gameFolder() {
     char pattern[] = "/tmp/kelv-timing-XXXXXX";
     if (!mkdtemp(pattern)) return "";
-    for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"}) std::ofstream(std::string(pattern) + "/" + name) << "x";
+    for (const char* name : {"doom2.exe", "doom2.wad", "SERSETUP.EXE"})
+        std::ofstream(std::string(pattern) + "/" + name) << "x";
     return pattern;
 }
 

@@ -94,8 +94,7 @@ void phoneChooser(int count) {
         PolledKey key = pollKey(dialogPolling, [&](int x, int y) { return phoneChooserHit(x, y, chooser); });
         if (key.code != keyExtended) {
             int code = keyUpper(key.code);
-            if (code == keyEnter)
-                copyText(dialNumber, phoneList[chooser.index].number);
+            if (code == keyEnter) copyText(dialNumber, phoneList[chooser.index].number);
             closing = code == keyEnter || code == keyEscape;
             continue;
         }

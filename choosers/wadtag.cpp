@@ -237,18 +237,14 @@ static bool wadDialogKey(ListWindow& dialog, int key) {
         return true;
     case keyEscape:
     case 'C':
-    case 'O':
-        return true;
+    case 'O': return true;
     case ' ':
         drawWadRow(dialog.row, dialog.index, false);
         toggleTag(wad);
         drawWadRow(dialog.row, dialog.index, true);
         return false;
-    case 'U':
-        untagAll(dialog);
-        return false;
-    default:
-        return false;
+    case 'U': untagAll(dialog); return false;
+    default: return false;
     }
 }
 

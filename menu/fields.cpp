@@ -23,7 +23,6 @@ const MenuFieldPosition fieldPositions[27] = {
 const char setMark[] = "~14~\xFE";
 const char clearMark[] = " ";
 
-
 // When an option does not apply in the current state it is greyed out.
 enum class DimRule { never, singlePlayer, unlessDialling, unlessDeathmatch, noMonsters };
 
@@ -123,10 +122,8 @@ static void formatValue(int n, char* text, size_t size) {
     case fieldTurbo: {
         // Zero means "off" and shows as blanks.
         int value = n == fieldTimer ? settings.timer : settings.turbo;
-        if (value != 0)
-            std::snprintf(text, size, "~14~%3d", value);
-        else
-            std::snprintf(text, size, "~14~%3s", "");
+        if (value != 0) std::snprintf(text, size, "~14~%3d", value);
+        else std::snprintf(text, size, "~14~%3s", "");
         break;
     }
     default: text[0] = 0; break;
@@ -228,6 +225,5 @@ static const char fastLabelText[] = "   ~8~[ ]~14~F~7~ast";
 void redrawModeFields(int variant) {
     if (variant == twoPlayerLabels)
         for (const ModeLabel& label : playerModeLabels) drawModeLabel(label);
-    else if (variant == fastLabel)
-        drawMarkup(26, 16, fastLabelText, dimmed(DimRule::noMonsters), 8);
+    else if (variant == fastLabel) drawMarkup(26, 16, fastLabelText, dimmed(DimRule::noMonsters), 8);
 }

@@ -8,10 +8,8 @@
 
 static void drawLabels() {
     for (const MenuLabel& label : menuLabels) {
-        if (label.twoPlayerOnly)
-            drawMarkup(label.column, label.row, label.text, settings.twoPlayer == 0, 8);
-        else
-            drawMarkup(label.column, label.row, label.text, false, 0);
+        if (label.twoPlayerOnly) drawMarkup(label.column, label.row, label.text, settings.twoPlayer == 0, 8);
+        else drawMarkup(label.column, label.row, label.text, false, 0);
     }
 }
 

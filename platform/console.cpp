@@ -120,8 +120,7 @@ void consoleClear() {
 }
 
 static bool validRect(int left, int top, int right, int bottom) {
-    return left >= 1 && top >= 1 && right <= screenColumns && bottom <= screenRows && left <= right &&
-           top <= bottom;
+    return left >= 1 && top >= 1 && right <= screenColumns && bottom <= screenRows && left <= right && top <= bottom;
 }
 
 void consoleSaveRect(int left, int top, int right, int bottom, uint8_t* buffer) {
@@ -189,17 +188,12 @@ void consoleTtyWrite(const char* text, int length) {
             console.cursorColumn = 1;
             ttyNewLine();
             break;
-        case '\r':
-            console.cursorColumn = 1;
-            break;
+        case '\r': console.cursorColumn = 1; break;
         case '\b':
             if (console.cursorColumn > 1) --console.cursorColumn;
             break;
-        case '\a':
-            break;
-        case '\t':
-            do {
-                consoleTtyWrite(" ", 1);
+        case '\a': break;
+        case '\t': do { consoleTtyWrite(" ", 1);
             } while ((console.cursorColumn - 1) % 8 != 0 && console.cursorColumn != 1);
             break;
         default:

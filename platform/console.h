@@ -10,9 +10,9 @@ constexpr int screenRows = 25;
 enum class CursorShape { hidden, solid, normal };
 
 struct ConsoleState {
-    uint8_t cells[screenRows][screenColumns][2];  // [row][column] {char, attr}
-    int cursorColumn;  // absolute, 1-based
-    int cursorRow;     // absolute, 1-based
+    uint8_t cells[screenRows][screenColumns][2];           // [row][column] {char, attr}
+    int cursorColumn;                                      // absolute, 1-based
+    int cursorRow;                                         // absolute, 1-based
     int windowLeft, windowTop, windowRight, windowBottom;  // absolute, inclusive
     uint8_t attribute;
     CursorShape cursorShape;

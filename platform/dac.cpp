@@ -43,8 +43,7 @@ void portWrite(int port, int value) {
             ++dac.version;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

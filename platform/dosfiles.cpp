@@ -11,8 +11,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -23,7 +23,7 @@ struct DosFile {
     bool text;
     bool ended;
     bool writing;
-    bool failed;              // a write did not take every byte
+    bool failed;               // a write did not take every byte
     ReplacingFile* replacing;  // of dosCreateReplacing: the new file that takes the old one's place
 };
 
@@ -61,8 +61,8 @@ static bool isPlainName(const char* name) {
 // each table of them.
 struct DirectoryIndex {
     std::shared_ptr<const DirectoryNames> names;
-    std::unordered_map<std::string, std::size_t> fileByDosName;    // the first file listed under it
-    std::vector<std::size_t> foundFiles;  // those find-first reports, by name
+    std::unordered_map<std::string, std::size_t> fileByDosName;  // the first file listed under it
+    std::vector<std::size_t> foundFiles;                         // those find-first reports, by name
 };
 
 static const DirectoryIndex& directoryIndex(const std::string& folder) {
@@ -227,10 +227,8 @@ bool dosClose(DosFile* file) {
     if (std::fclose(file->stream) != 0) whole = false;
     if (file->replacing) {
         std::string problem;
-        if (whole)
-            whole = replacingCommit(*file->replacing, problem);
-        else
-            replacingAbandon(*file->replacing);
+        if (whole) whole = replacingCommit(*file->replacing, problem);
+        else replacingAbandon(*file->replacing);
         delete file->replacing;
     }
     --openFiles;
@@ -267,7 +265,8 @@ static bool wildcardMatch(const char* pattern, const char* name) {
     if (*pattern == 0) return *name == 0;
     if (*pattern == '*') return wildcardMatch(pattern + 1, name) || (*name && wildcardMatch(pattern, name + 1));
     if (*name == 0) return false;
-    if (*pattern == '?' || std::toupper(static_cast<unsigned char>(*pattern)) == std::toupper(static_cast<unsigned char>(*name)))
+    if (*pattern == '?' ||
+        std::toupper(static_cast<unsigned char>(*pattern)) == std::toupper(static_cast<unsigned char>(*name)))
         return wildcardMatch(pattern + 1, name + 1);
     return false;
 }

@@ -59,8 +59,8 @@ bool dosDelete(const char* name);
 // file when the one it stood for is gone.
 struct DosFindState {
     char name[13];
-    std::string hostName;              // the file's own name in the directory
-    std::vector<ShortName> matches;    // read once by find-first
+    std::string hostName;            // the file's own name in the directory
+    std::vector<ShortName> matches;  // read once by find-first
     size_t next;
 };
 bool dosFindFirst(const char* pattern, int attributes, DosFindState* state);

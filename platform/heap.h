@@ -10,6 +10,6 @@ void heapReleaseAll();
 
 // Failure injection for tests.
 void heapResetState();
-void heapFailSize(size_t bytes);   // every request of exactly this size fails
-void heapFailNext(int count);      // the next count requests fail
+void heapFailSize(size_t bytes);  // every request of exactly this size fails
+void heapFailNext(int count);     // the next count requests fail
 int heapBlocksInUse();

@@ -21,8 +21,8 @@ InputEvent mouseEventAtCell(int column, int row, int buttons);
 
 struct InputState {
     std::deque<InputEvent> queue;
-    int pushedBack;        // -1 when the push-back slot is empty
-    int pendingScan;       // second half of an extended key already half read, -1 none
+    int pushedBack;   // -1 when the push-back slot is empty
+    int pendingScan;  // second half of an extended key already half read, -1 none
 };
 
 extern InputState input;

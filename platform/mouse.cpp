@@ -65,9 +65,7 @@ void mouseInterrupt(MouseRegisters& r) {
     case 1:
         if (mouse.hideCounter < 0) ++mouse.hideCounter;
         break;
-    case 2:
-        --mouse.hideCounter;
-        break;
+    case 2: --mouse.hideCounter; break;
     case 3:
         while (!takeMouseChanges()) displayWaitForInput();
         r.cx = mouse.x;
@@ -78,7 +76,6 @@ void mouseInterrupt(MouseRegisters& r) {
         mouse.x = std::clamp(r.cx, 0, 639);
         mouse.y = std::clamp(r.dx, 0, 199);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -8,10 +8,10 @@ struct MouseRegisters {
 };
 
 struct MouseState {
-    int x, y;        // driver pixels, 8x8 a cell
-    int buttons;     // 1 left, 2 right, 4 middle
-    int hideCounter; // 0 shows the pointer; below 0 hides it
-    bool present;    // a driver is installed
+    int x, y;         // driver pixels, 8x8 a cell
+    int buttons;      // 1 left, 2 right, 4 middle
+    int hideCounter;  // 0 shows the pointer; below 0 hides it
+    bool present;     // a driver is installed
 };
 
 extern MouseState mouse;

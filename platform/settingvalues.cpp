@@ -60,11 +60,13 @@ bool parseColourChoice(const char* text, ColourChoice& choice) {
         const char* text;
         ColourChoice choice;
     };
+    // clang-format off
     static constexpr Value values[] = {
         {"24bit", ColourChoice::trueColour}, {"truecolor", ColourChoice::trueColour},
         {"256", ColourChoice::palette256},   {"16", ColourChoice::standard16},
         {"palette", ColourChoice::palette},
     };
+    // clang-format on
     if (!text) return false;
     for (const Value& value : values)
         if (!std::strcmp(text, value.text)) {

@@ -213,7 +213,8 @@ std::string dosNameFor(Naming& naming, const std::string& hostName) {
     } else {
         const unsigned number = nextAliasNumber(naming, name);
         const std::string digits = std::to_string(number);
-        const std::size_t kept = baseLength + digits.size() + 1 > baseLimit ? baseLimit - digits.size() - 1 : baseLength;
+        const std::size_t kept =
+            baseLength + digits.size() + 1 > baseLimit ? baseLimit - digits.size() - 1 : baseLength;
         dosName = name.substr(0, kept) + "~" + digits;
         if (dot != std::string::npos) dosName += name.substr(name.rfind('.'), 4);
         if (dosName.size() > nameLimit) dosName.resize(nameLimit);

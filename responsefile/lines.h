@@ -73,6 +73,4 @@ constexpr bool responseLinesInNameOrder() {
 static_assert(responseLinesInNameOrder(), "a line's name is its place in the table");
 
 // The row of a line, by its name.
-constexpr const ResponseLine& responseLine(ResponseWord name) {
-    return responseLines[static_cast<std::size_t>(name)];
-}
+constexpr const ResponseLine& responseLine(ResponseWord name) { return responseLines[static_cast<std::size_t>(name)]; }

@@ -19,8 +19,7 @@ namespace {
 using Bytes = std::string;
 
 void putInt32(Bytes& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 void putInt16(Bytes& out, std::uint16_t value) {
@@ -58,19 +57,18 @@ Bytes wadImage(const char* kind, const std::vector<Lump>& lumps) {
 // then its data lumps. One player start is all the demo needs.
 void addLevel(std::vector<Lump>& lumps, const std::string& level) {
     Bytes things;
-    putInt16(things, 0);    // x
-    putInt16(things, 0);    // y
-    putInt16(things, 90);   // angle
-    putInt16(things, 1);    // player 1 start
-    putInt16(things, 7);    // on every skill
+    putInt16(things, 0);   // x
+    putInt16(things, 0);   // y
+    putInt16(things, 90);  // angle
+    putInt16(things, 1);   // player 1 start
+    putInt16(things, 7);   // on every skill
     lumps.push_back({level, {}});
     lumps.push_back({"THINGS", things});
 }
 
 Bytes levelWad(const std::vector<std::string>& levels) {
     std::vector<Lump> lumps;
-    for (const std::string& level : levels)
-        addLevel(lumps, level);
+    for (const std::string& level : levels) addLevel(lumps, level);
     return wadImage("PWAD", lumps);
 }
 
@@ -136,8 +134,7 @@ const Bytes placeholderProgram("\xB8\x00\x4C\xCD\x21", 5);
 
 bool readFile(const std::filesystem::path& path, Bytes& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }

@@ -32,9 +32,7 @@ bool isAllowed(int c, const char* allowed) {
 bool editExtended(LineEdit& e, int scan) {
     int& p = e.position;
     switch (scan) {
-    case scanHome:
-        p = 0;
-        return true;
+    case scanHome: p = 0; return true;
     case scanLeft:
         if (p > 0) --p;
         return true;
@@ -58,8 +56,7 @@ bool editExtended(LineEdit& e, int scan) {
         if (p < e.width) std::memmove(e.edit + p, e.edit + p + 1, e.width - p - 1);
         e.edit[e.width - 1] = ' ';
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -75,10 +72,8 @@ void typeCharacter(LineEdit& e, int c) {
         return;
     }
     e.edit[p] = static_cast<char>(c);
-    if (p < e.width - 1)
-        ++p;
-    else
-        errorBeep();
+    if (p < e.width - 1) ++p;
+    else errorBeep();
 }
 
 // Handles an ordinary key, already upper-cased; false when it ends the edit.
@@ -93,10 +88,8 @@ bool editOrdinary(LineEdit& e, int c, const char* allowed) {
         }
         return true;
     }
-    if (!isAllowed(c, allowed))
-        errorBeep();
-    else
-        typeCharacter(e, c);
+    if (!isAllowed(c, allowed)) errorBeep();
+    else typeCharacter(e, c);
     return true;
 }
 

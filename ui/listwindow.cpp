@@ -75,10 +75,8 @@ ListClick clickOnList(const ListGeometry& geometry, PointerCell cell, ListWindow
 void scrollList(ScrollText direction, const Rect& area) {
     consoleSetWindow(area.left, area.top, area.right, area.bottom);
     consoleMoveTo(1, 1);
-    if (direction == ScrollText::down)
-        consoleInsertLine();
-    else
-        consoleDeleteLine();
+    if (direction == ScrollText::down) consoleInsertLine();
+    else consoleDeleteLine();
     consoleWholeScreen();
 }
 

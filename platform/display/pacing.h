@@ -16,8 +16,8 @@ constexpr int frameMs = 16;
 struct DisplayState {
     uint64_t consoleVersionShown, dacVersionShown;
     int pointerColumnShown, pointerRowShown;  // 0 when none was shown
-    bool repaint;      // the next frame is given whole
-    bool anyShown;     // a frame has been given since power-on
+    bool repaint;                             // the next frame is given whole
+    bool anyShown;                            // a frame has been given since power-on
     int64_t lastShownMs;
 };
 

@@ -7,8 +7,28 @@
 
 // The keys that read as extended keys: 0, then a scan code.
 enum class PcKey {
-    up, down, left, right, home, end, pageUp, pageDown, insert, del,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    up,
+    down,
+    left,
+    right,
+    home,
+    end,
+    pageUp,
+    pageDown,
+    insert,
+    del,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
 };
 
 // Modifier bits, as xterm counts them (its parameter is 1 + these).

@@ -57,23 +57,23 @@ struct DeviceQueue {
 };
 
 struct Device {
-    std::atomic<bool> started;   // between start and stop
-    std::atomic<bool> absent;    // there was no device: the thread has ended
+    std::atomic<bool> started;  // between start and stop
+    std::atomic<bool> absent;   // there was no device: the thread has ended
     std::atomic<bool> stop;
-    std::atomic<bool> dropped;   // the queue was full and a change was lost
-    bool abandoned;              // a thread that did not stop in time owns this
+    std::atomic<bool> dropped;  // the queue was full and a change was lost
+    bool abandoned;             // a thread that did not stop in time owns this
     pthread_t thread;
     sem_t wake;
     char name[256];
     DeviceQueue queue;
-    snd_pcm_t* pcm;              // the thread's only
+    snd_pcm_t* pcm;  // the thread's only
 };
 
 Device device;
 
 // One sound: samples counted from the time of its first tone change.
 struct Burst {
-    int64_t offsetUs;     // monotonic time minus program time
+    int64_t offsetUs;  // monotonic time minus program time
     int64_t originMs;
     int64_t rendered;
     int64_t silentSince;  // the sample where the speaker fell silent, -1 while it sounds
@@ -96,13 +96,10 @@ bool queuePeek(DeviceEvent& event) {
     return true;
 }
 
-void queuePop() {
-    device.queue.read.fetch_add(1, std::memory_order_release);
-}
+void queuePop() { device.queue.read.fetch_add(1, std::memory_order_release); }
 
 bool queueEmpty() {
-    return device.queue.read.load(std::memory_order_relaxed) ==
-           device.queue.written.load(std::memory_order_acquire);
+    return device.queue.read.load(std::memory_order_relaxed) == device.queue.written.load(std::memory_order_acquire);
 }
 
 bool queueLast(DeviceEvent& event) {
@@ -120,13 +117,11 @@ bool pcmOpen() {
     }
     snd_pcm_sw_params_t* software;
     snd_pcm_sw_params_alloca(&software);
-    bool ready =
-        snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                           audioSampleRate, 1, bufferUs) >= 0 &&
-        snd_pcm_sw_params_current(pcm, software) >= 0 &&
-        snd_pcm_sw_params_set_start_threshold(pcm, software,
-                                              startMs * audioSampleRate / 1000) >= 0 &&
-        snd_pcm_sw_params(pcm, software) >= 0 && snd_pcm_nonblock(pcm, 0) >= 0;
+    bool ready = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, audioSampleRate, 1,
+                                    bufferUs) >= 0 &&
+                 snd_pcm_sw_params_current(pcm, software) >= 0 &&
+                 snd_pcm_sw_params_set_start_threshold(pcm, software, startMs * audioSampleRate / 1000) >= 0 &&
+                 snd_pcm_sw_params(pcm, software) >= 0 && snd_pcm_nonblock(pcm, 0) >= 0;
     if (!ready) {
         snd_pcm_close(pcm);
         return false;
@@ -246,8 +241,7 @@ bool waitForChange(DeviceEvent& event, int64_t idleSinceUs) {
         if (device.stop) return false;
         if (device.pcm != nullptr) {
             timespec closeAt = monotonicAt(idleSinceUs + idleCloseMs * 1000);
-            if (sem_clockwait(&device.wake, CLOCK_MONOTONIC, &closeAt) != 0 &&
-                errno == ETIMEDOUT) {
+            if (sem_clockwait(&device.wake, CLOCK_MONOTONIC, &closeAt) != 0 && errno == ETIMEDOUT) {
                 pcmClose();
             }
         } else {
@@ -284,9 +278,7 @@ void* deviceThread(void*) {
 
 }  // namespace
 
-bool audioDeviceBuilt() {
-    return true;
-}
+bool audioDeviceBuilt() { return true; }
 
 void audioDeviceStart(const char* name) {
     if (device.started || device.abandoned) return;
@@ -348,9 +340,7 @@ void audioDeviceStop() {
 
 #else
 
-bool audioDeviceBuilt() {
-    return false;
-}
+bool audioDeviceBuilt() { return false; }
 
 void audioDeviceStart(const char*) {}
 

@@ -21,9 +21,7 @@ namespace {
 
 // The integral of the square wave (+1 for the first half of each cycle, -1 for
 // the second) from the start of the cycle to `phase`, with 0 <= phase < 1.
-double squareIntegral(double phase) {
-    return phase < 0.5 ? phase : 1 - phase;
-}
+double squareIntegral(double phase) { return phase < 0.5 ? phase : 1 - phase; }
 
 }  // namespace
 
@@ -43,12 +41,9 @@ void toneStreamRender(ToneStream& stream, int16_t* out, size_t count) {
     }
 }
 
-int64_t sampleAtMs(int64_t ms, int64_t startMs, int sampleRate) {
-    return (ms - startMs) * sampleRate / 1000;
-}
+int64_t sampleAtMs(int64_t ms, int64_t startMs, int sampleRate) { return (ms - startMs) * sampleRate / 1000; }
 
-std::vector<int16_t> renderTones(const std::vector<ToneChange>& changes, int64_t endMs,
-                                 int sampleRate) {
+std::vector<int16_t> renderTones(const std::vector<ToneChange>& changes, int64_t endMs, int sampleRate) {
     std::vector<int16_t> samples;
     if (changes.empty()) return samples;
     int64_t startMs = changes.front().atMs;

@@ -11,8 +11,7 @@ bool set(const char* value) { return value && *value; }
 
 }  // namespace
 
-DisplayChoice chooseDisplay(const char* setting, bool haveTerminal, const char* display,
-                            const char* waylandDisplay) {
+DisplayChoice chooseDisplay(const char* setting, bool haveTerminal, const char* display, const char* waylandDisplay) {
     if (set(setting)) {
         if (!std::strcmp(setting, "terminal")) return {DisplayKind::terminal, ""};
         if (!std::strcmp(setting, "window")) return {DisplayKind::window, ""};

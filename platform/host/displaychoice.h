@@ -13,8 +13,7 @@ struct DisplayChoice {
 };
 
 // Null arguments count as unset.
-DisplayChoice chooseDisplay(const char* setting, bool haveTerminal, const char* display,
-                            const char* waylandDisplay);
+DisplayChoice chooseDisplay(const char* setting, bool haveTerminal, const char* display, const char* waylandDisplay);
 
 // True when the process has a controlling terminal it can use.
 bool haveTerminal();

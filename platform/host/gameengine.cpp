@@ -60,9 +60,7 @@ bool dosboxInstalled(const char* setting, const std::string& searchPath) {
 
 }  // namespace
 
-std::string programSearchPath(const char* path) {
-    return std::string(path ? path : "") + ":/usr/games";
-}
+std::string programSearchPath(const char* path) { return std::string(path ? path : "") + ":/usr/games"; }
 
 std::string firstNativeEngine(const std::string& searchPath) {
     for (const char* engine : nativeEngines) {
@@ -159,9 +157,8 @@ IwadSearch findIwad(const std::string& folder) {
 GameStandIns engineStandIns(const std::string& folder) {
     GameStandIns standIns;
     if (set(std::getenv("COMSPEC")) || set(std::getenv("KELV_BRIDGE"))) return standIns;
-    const EngineDecision engine =
-        decideEngine(std::getenv("KELV_ENGINE"), std::getenv("KELV_DOSBOX"), folder,
-                     programSearchPath(std::getenv("PATH")).c_str());
+    const EngineDecision engine = decideEngine(std::getenv("KELV_ENGINE"), std::getenv("KELV_DOSBOX"), folder,
+                                               programSearchPath(std::getenv("PATH")).c_str());
     if (engine.kind == EngineKind::none) standIns.noEngine = engine.problem;
     if (engine.kind != EngineKind::native) return standIns;
     standIns.gameAndDriver = true;

@@ -21,8 +21,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void becomeChild(const ChildSetup& setup, char* const* args, char* const* envp, pid_t parent,
-                              int report) {
+[[noreturn]] void becomeChild(const ChildSetup& setup, char* const* args, char* const* envp, pid_t parent, int report) {
     int failure = 0;
     if (setup.endsWithParent) {
         // The parent may have died before the request took hold.

@@ -2,9 +2,9 @@
 
 #include "platform/host/regularfile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -38,9 +38,9 @@ void wavHeader(uint8_t* out, int sampleRate, uint32_t dataBytes) {
     putLittle(out + 4, static_cast<uint32_t>(wavHeaderSize - 8) + dataBytes, 4);
     putTag(out + 8, "WAVE");
     putTag(out + 12, "fmt ");
-    putLittle(out + 16, 16, 4);        // size of the format chunk
-    putLittle(out + 20, 1, 2);         // PCM
-    putLittle(out + 22, 1, 2);         // mono
+    putLittle(out + 16, 16, 4);  // size of the format chunk
+    putLittle(out + 20, 1, 2);   // PCM
+    putLittle(out + 22, 1, 2);   // mono
     putLittle(out + 24, rate, 4);
     putLittle(out + 28, rate * 2, 4);  // bytes per second
     putLittle(out + 32, 2, 2);         // bytes per sample frame

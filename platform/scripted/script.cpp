@@ -14,13 +14,13 @@ static std::string upper(std::string s) {
 }
 
 bool keyByName(const std::string& name, InputEvent* event) {
-    static const std::map<std::string, int> ordinary = {
-        {"ESC", keyEscape}, {"ENTER", keyEnter}, {"SPACE", ' '}, {"TAB", keyTab},
-        {"BS", keyBackspace}, {"BACKSPACE", keyBackspace}};
+    static const std::map<std::string, int> ordinary = {{"ESC", keyEscape},   {"ENTER", keyEnter},
+                                                        {"SPACE", ' '},       {"TAB", keyTab},
+                                                        {"BS", keyBackspace}, {"BACKSPACE", keyBackspace}};
     static const std::map<std::string, PcKey> extended = {
-        {"HOME", PcKey::home}, {"UP", PcKey::up}, {"PGUP", PcKey::pageUp}, {"LEFT", PcKey::left},
-        {"RIGHT", PcKey::right}, {"END", PcKey::end}, {"DOWN", PcKey::down}, {"PGDN", PcKey::pageDown},
-        {"INS", PcKey::insert}, {"DEL", PcKey::del}};
+        {"HOME", PcKey::home},   {"UP", PcKey::up},   {"PGUP", PcKey::pageUp}, {"LEFT", PcKey::left},
+        {"RIGHT", PcKey::right}, {"END", PcKey::end}, {"DOWN", PcKey::down},   {"PGDN", PcKey::pageDown},
+        {"INS", PcKey::insert},  {"DEL", PcKey::del}};
     if (name.size() == 1) {
         *event = keyEvent(static_cast<unsigned char>(name[0]));
         return true;

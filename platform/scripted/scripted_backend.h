@@ -40,7 +40,7 @@ struct ScriptedBackend : Backend {
     long startSecondsOfDay = 12 * 3600;
     bool consoleStdout = true;
     bool runChildrenForReal = false;
-    int childStatus = 0;                   // reported when not run for real
+    int childStatus = 0;  // reported when not run for real
     std::vector<std::string> snapshotNames = {"~kelv~.bat", "kelv.drf"};
 
     std::string stdoutText;

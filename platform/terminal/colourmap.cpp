@@ -16,8 +16,7 @@ int distance2(int r1, int g1, int b1, int r2, int g2, int b2) {
 int nearestCubeLevel(int value) {
     int best = 0;
     for (int i = 1; i < 6; i++)
-        if ((value - cubeLevels[i]) * (value - cubeLevels[i]) <
-            (value - cubeLevels[best]) * (value - cubeLevels[best]))
+        if ((value - cubeLevels[i]) * (value - cubeLevels[i]) < (value - cubeLevels[best]) * (value - cubeLevels[best]))
             best = i;
     return best;
 }
@@ -75,13 +74,10 @@ ColourMode colourModeFrom(const char* setting, const char* colorterm, const char
 
 uint32_t terminalColour(Rgb colour, ColourDepth depth) {
     switch (depth) {
-    case ColourDepth::trueColour:
-        return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
-    case ColourDepth::palette256:
-        return static_cast<uint32_t>(nearest256(colour));
+    case ColourDepth::trueColour: return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
+    case ColourDepth::palette256: return static_cast<uint32_t>(nearest256(colour));
     case ColourDepth::standard16:
-    case ColourDepth::terminalPalette:
-        break;
+    case ColourDepth::terminalPalette: break;
     }
     return static_cast<uint32_t>(nearest16(colour));
 }

@@ -26,7 +26,7 @@ int nearest16(Rgb colour);
 enum class PaletteUse { never, ifAnswered, always };
 
 struct ColourMode {
-    ColourDepth depth;   // the depth when the palette is not used
+    ColourDepth depth;  // the depth when the palette is not used
     PaletteUse palette;
 };
 

@@ -3,10 +3,10 @@
 // takes its default action.
 #include "platform/terminal/signals.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 #include "platform/host/audio.h"
 #include "platform/terminal/termdevice.h"

@@ -16,8 +16,8 @@ FrameCell frameCell(uint8_t character, uint8_t attribute, const uint32_t colours
 
 void textColours(const ScreenFrame& shot, ColourDepth depth, uint32_t colours[16]) {
     for (int c = 0; c < 16; c++)
-        colours[c] = depth == ColourDepth::terminalPalette ? static_cast<uint32_t>(c)
-                                                           : terminalColour(shot.colours[c], depth);
+        colours[c] =
+            depth == ColourDepth::terminalPalette ? static_cast<uint32_t>(c) : terminalColour(shot.colours[c], depth);
 }
 
 void buildFrame(const ScreenFrame& shot, ColourDepth depth, Frame& frame) {

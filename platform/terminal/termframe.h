@@ -12,7 +12,7 @@
 constexpr uint32_t anyColour = 0xFFFFFFFFu;
 
 struct FrameCell {
-    uint16_t glyph;  // code page 437 character; above 255 only as "unknown"
+    uint16_t glyph;                   // code page 437 character; above 255 only as "unknown"
     uint32_t foreground, background;  // terminalColour values or anyColour
 };
 

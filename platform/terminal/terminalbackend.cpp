@@ -3,14 +3,14 @@
 // sleeps for real and hands the terminal to the games it runs.
 #include "platform/terminal/terminalbackend.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <optional>
 #include <string>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -18,13 +18,13 @@
 #include "platform/display/frame.h"
 #include "platform/display/pacing.h"
 #include "platform/environment.h"
+#include "platform/host/audio.h"
+#include "platform/host/hostclock.h"
+#include "platform/host/spawn.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/stdout.h"
-#include "platform/host/audio.h"
-#include "platform/host/hostclock.h"
-#include "platform/host/spawn.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/termdevice.h"
 #include "platform/terminal/terminput.h"
@@ -40,8 +40,8 @@ constexpr int paletteAnswerMs = 250;
 
 struct TerminalSession {
     TerminalSettings settings;
-    ColourDepth depth;         // as chosen at start
-    bool usePalette;           // the terminal's entries show the DAC's colours
+    ColourDepth depth;  // as chosen at start
+    bool usePalette;    // the terminal's entries show the DAC's colours
     TerminalPalette palette;
     TerminalScreen screen;
     ScreenFrame shot;
@@ -50,7 +50,7 @@ struct TerminalSession {
     std::vector<InputEvent> events;
     std::string out;
 
-    int columns, rows;         // the terminal's size, when it says
+    int columns, rows;  // the terminal's size, when it says
     bool sizeKnown;
     // What the user did while the terminal was too small to show the
     // screen: the keys, as the keyboard buffer takes them, and the mouse as
@@ -58,10 +58,10 @@ struct TerminalSession {
     std::deque<InputEvent> heldKeys;
     std::optional<InputEvent> heldMouse;
 
-    uint64_t dacVersionInText; // DAC when text mode began
+    uint64_t dacVersionInText;  // DAC when text mode began
     int64_t escapeDeadlineMs;
     bool stdoutIsTerminal;
-    bool textLineOpen;         // text mode's last line has no line end yet
+    bool textLineOpen;  // text mode's last line has no line end yet
     bool terminalGone;
     bool ended;
     int64_t startUs;

@@ -20,12 +20,14 @@ struct TildeKey {
     PcKey key;
 };
 
+// clang-format off
 constexpr TildeKey tildeKeys[] = {
     {1, PcKey::home}, {2, PcKey::insert}, {3, PcKey::del}, {4, PcKey::end}, {5, PcKey::pageUp},
     {6, PcKey::pageDown}, {7, PcKey::home}, {8, PcKey::end}, {11, PcKey::f1}, {12, PcKey::f2},
     {13, PcKey::f3}, {14, PcKey::f4}, {15, PcKey::f5}, {17, PcKey::f6}, {18, PcKey::f7},
     {19, PcKey::f8}, {20, PcKey::f9}, {21, PcKey::f10}, {23, PcKey::f11}, {24, PcKey::f12},
 };
+// clang-format on
 
 // The letters that end cursor-key and F1-F4 sequences after CSI or SS3.
 struct LetterKey {
@@ -33,10 +35,12 @@ struct LetterKey {
     PcKey key;
 };
 
+// clang-format off
 constexpr LetterKey letterKeys[] = {
     {'A', PcKey::up}, {'B', PcKey::down}, {'C', PcKey::right}, {'D', PcKey::left}, {'H', PcKey::home},
     {'F', PcKey::end}, {'P', PcKey::f1}, {'Q', PcKey::f2}, {'R', PcKey::f3}, {'S', PcKey::f4},
 };
+// clang-format on
 
 // The keypad in application mode (SS3 and a letter) sends characters.
 struct KeypadKey {
@@ -44,11 +48,13 @@ struct KeypadKey {
     int code;
 };
 
+// clang-format off
 constexpr KeypadKey keypadKeys[] = {
     {'M', keyEnter}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
     {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
     {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
 };
+// clang-format on
 
 // Meta, beside xterm's Shift, Alt and Ctrl, counts as Alt: the PC has none.
 constexpr int modifierMeta = 8;
@@ -147,22 +153,19 @@ void csiDispatch(InputParser& parser, char final, std::vector<InputEvent>& out) 
     }
     if (marker) return;  // answers to queries we never make
     switch (final) {
-    case '~':
-        pushKey(tildeKey(numbers[0]), modifiers, out);
-        return;
-    case '$':
-        pushKey(tildeKey(numbers[0]), modifierShift, out);
-        return;
+    case '~': pushKey(tildeKey(numbers[0]), modifiers, out); return;
+    case '$': pushKey(tildeKey(numbers[0]), modifierShift, out); return;
     case '^':
-    case '@':
-        pushKey(tildeKey(numbers[0]), modifierCtrl, out);
-        return;
+    case '@': pushKey(tildeKey(numbers[0]), modifierCtrl, out); return;
     case 'Z': {
         InputEvent backTab;
         if (pcCharacterEvent(keyTab, modifierShift, &backTab)) out.push_back(backTab);
         return;
     }
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift and a cursor key
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift and a cursor key
         pushKey(letterKey(static_cast<char>(final - 'a' + 'A')), modifierShift, out);
         return;
     }
@@ -221,8 +224,7 @@ void beginSequence(InputParser& parser, State state) {
 void collect(InputParser& parser, uint8_t byte) {
     if (parser.parameterLength < static_cast<int>(sizeof parser.parameters))
         parser.parameters[parser.parameterLength++] = static_cast<char>(byte);
-    else
-        parser.tooLong = true;
+    else parser.tooLong = true;
 }
 
 void oscDispatch(InputParser& parser) {
@@ -267,9 +269,7 @@ void utf8Byte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
 
 void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
     switch (parser.state) {
-    case State::ground:
-        groundByte(parser, byte, out);
-        return;
+    case State::ground: groundByte(parser, byte, out); return;
 
     case State::escape:
         if (byte == '[') {
@@ -343,9 +343,7 @@ void feedByte(InputParser& parser, uint8_t byte, std::vector<InputEvent>& out) {
         }
         return;
 
-    case State::osc:
-        oscByte(parser, byte, out);
-        return;
+    case State::osc: oscByte(parser, byte, out); return;
 
     case State::oscEnd:
         if (byte == '\\') {
@@ -383,9 +381,7 @@ void parserFeed(InputParser& parser, const uint8_t* bytes, size_t count, std::ve
 
 void parserTimeout(InputParser& parser, std::vector<InputEvent>& out) {
     switch (parser.state) {
-    case State::escape:
-        out.push_back(keyEvent(keyEscape));
-        break;
+    case State::escape: out.push_back(keyEvent(keyEscape)); break;
     case State::ss3:
         if (parser.parameterLength == 0) altKey('o', out);
         break;
@@ -395,8 +391,7 @@ void parserTimeout(InputParser& parser, std::vector<InputEvent>& out) {
     case State::osc:
         if (parser.parameterLength == 0 && !parser.tooLong) altKey(']', out);
         break;
-    default:
-        break;
+    default: break;
     }
     parser.state = State::ground;
 }

@@ -15,15 +15,15 @@ struct InputParser {
     enum class State { ground, escape, csi, ss3, linuxFunction, x10Mouse, utf8, osc, oscEnd } state;
     char parameters[32];  // of the sequence being read
     int parameterLength;
-    bool tooLong;         // parameters past the room are dropped with their sequence
-    uint32_t codePoint;   // of the UTF-8 character being read
+    bool tooLong;        // parameters past the room are dropped with their sequence
+    uint32_t codePoint;  // of the UTF-8 character being read
     int continuationsLeft, utf8Length;
     uint8_t x10Bytes[3];
     int x10Count;
-    int buttons;          // the mouse buttons held, as reported so far
-    int lastX, lastY, lastButtons;  // the mouse change pushed last
+    int buttons;                       // the mouse buttons held, as reported so far
+    int lastX, lastY, lastButtons;     // the mouse change pushed last
     std::vector<std::string> replies;  // OSC strings read, without ESC ] and end
-    int attributeReplies;  // answers to the primary device attributes request
+    int attributeReplies;              // answers to the primary device attributes request
 };
 
 // The most OSC strings kept until the backend takes them.

@@ -67,8 +67,7 @@ void appendColour(TerminalScreen& s, uint32_t colour, bool background, std::stri
         appendNumber(out, static_cast<int>(colour));
         return;
     case ColourDepth::standard16:
-    case ColourDepth::terminalPalette:
-        break;
+    case ColourDepth::terminalPalette: break;
     }
     appendStandardColour(out, static_cast<int>(colour), background, s.foreground, s.boldForBright);
 }

@@ -12,14 +12,14 @@ constexpr uint32_t unknownColour = 0xFFFFFFFEu;
 
 struct TerminalScreen {
     ColourDepth depth;
-    int terminalColumns;  // the real width; erase to end of line only at 80
-    bool useErase;        // the terminal erases in the current background
-    bool boldForBright;   // bright foregrounds as bold (the Linux console)
+    int terminalColumns;       // the real width; erase to end of line only at 80
+    bool useErase;             // the terminal erases in the current background
+    bool boldForBright;        // bright foregrounds as bold (the Linux console)
     const char* normalCursor;  // sequences that select the cursor shapes
     const char* solidCursor;
 
     FrameCell shown[screenRows][screenColumns];
-    int cursorRow, cursorColumn;  // 1-based; 0 when not known
+    int cursorRow, cursorColumn;      // 1-based; 0 when not known
     uint32_t foreground, background;  // selected colours, unknownColour if not known
     bool cursorShown;
     CursorShape shapeSent;

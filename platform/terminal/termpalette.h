@@ -13,7 +13,7 @@ enum class PaletteStyle { xterm, linuxConsole };
 
 struct TerminalPalette {
     PaletteStyle style;
-    uint16_t known;    // bit n: shown[n] is what the terminal's entry n is now
+    uint16_t known;  // bit n: shown[n] is what the terminal's entry n is now
     Rgb shown[16];
     // Each entry's own colour as the terminal answered it (an X colour
     // specification such as "rgb:cdcd/0000/0000"); empty when it did not.

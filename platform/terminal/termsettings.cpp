@@ -20,7 +20,6 @@ TerminalSettings terminalSettingsFrom(const char* colours, const char* colorterm
 }
 
 TerminalSettings terminalSettings() {
-    return terminalSettingsFrom(environmentGet("KELV_COLOURS"), environmentGet("COLORTERM"),
-                                environmentGet("TERM"), environmentGet("KELV_ESC_DELAY"),
-                                environmentGet("KELV_MOUSE"));
+    return terminalSettingsFrom(environmentGet("KELV_COLOURS"), environmentGet("COLORTERM"), environmentGet("TERM"),
+                                environmentGet("KELV_ESC_DELAY"), environmentGet("KELV_MOUSE"));
 }

@@ -11,12 +11,9 @@ bool repeatsEighthColumn(uint8_t character) { return character >= 0xC0 && charac
 
 CursorRows cursorRows(CursorShape shape) {
     switch (shape) {
-    case CursorShape::normal:
-        return {underlineFirst, underlineLast};
-    case CursorShape::solid:
-        return {0, cellHeight - 1};
-    case CursorShape::hidden:
-        break;
+    case CursorShape::normal: return {underlineFirst, underlineLast};
+    case CursorShape::solid: return {0, cellHeight - 1};
+    case CursorShape::hidden: break;
     }
     return {0, -1};
 }
@@ -38,8 +35,8 @@ void rasterCursor(CursorShape shape, Pixel foreground, Pixel* pixels, int pitch)
         for (int x = 0; x < cellWidth; x++) pixels[y * pitch + x] = foreground;
 }
 
-void rasterScreen(const VgaGlyphs& glyphs, const uint8_t cells[screenRows][screenColumns][2],
-                  const Pixel colours[16], Pixel* picture) {
+void rasterScreen(const VgaGlyphs& glyphs, const uint8_t cells[screenRows][screenColumns][2], const Pixel colours[16],
+                  Pixel* picture) {
     for (int row = 1; row <= screenRows; row++)
         for (int column = 1; column <= screenColumns; column++) {
             const uint8_t* cell = cells[row - 1][column - 1];

@@ -7,8 +7,8 @@
 #include "platform/window/psffont.h"
 
 constexpr int cellWidth = 9, cellHeight = 16;
-constexpr int screenWidth = screenColumns * cellWidth;   // 720
-constexpr int screenHeight = screenRows * cellHeight;    // 400
+constexpr int screenWidth = screenColumns * cellWidth;  // 720
+constexpr int screenHeight = screenRows * cellHeight;   // 400
 
 // A pixel as 0x00RRGGBB.
 using Pixel = uint32_t;
@@ -39,5 +39,5 @@ inline Pixel* cellPixels(Pixel* picture, int column, int row) {
 // Draws every cell of a screen (character and attribute bytes, [row][column])
 // into a 720x400 picture, the attribute's foreground (bits 0-3) and
 // background (bits 4-6) taken from the 16 text colours.
-void rasterScreen(const VgaGlyphs& glyphs, const uint8_t cells[screenRows][screenColumns][2],
-                  const Pixel colours[16], Pixel* picture);
+void rasterScreen(const VgaGlyphs& glyphs, const uint8_t cells[screenRows][screenColumns][2], const Pixel colours[16],
+                  Pixel* picture);

@@ -70,14 +70,11 @@ std::string consoleTextOf(ConsoleTextDecoder& d, const char* bytes, size_t lengt
             if (c == bell) d.state = State::text;
             else if (c == escape) d.state = State::stringEscape;
             continue;
-        case State::stringEscape:
-            d.state = c == '\\' ? State::text : State::stringBody;
-            continue;
+        case State::stringEscape: d.state = c == '\\' ? State::text : State::stringBody; continue;
         case State::charset:
             if (c < 0x20 || c > 0x2F) d.state = State::text;
             continue;
-        case State::text:
-            break;
+        case State::text: break;
         }
         if (d.pendingLength > 0) {
             if (continues(d.pending, d.pendingLength, c)) {

@@ -3,11 +3,11 @@
 
 #include "platform/host/regularfile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/codepage.h"
 
@@ -55,7 +55,11 @@ bool readPsf1Table(const std::vector<uint8_t>& bytes, size_t at, PsfFont& font) 
 // One UTF-8 character at bytes[at]; returns its length, 0 when it is broken.
 size_t decodeUtf8(const std::vector<uint8_t>& bytes, size_t at, uint32_t& code) {
     uint8_t lead = bytes[at];
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    size_t length = lead < 0x80             ? 1
+                    : (lead & 0xE0) == 0xC0 ? 2
+                    : (lead & 0xF0) == 0xE0 ? 3
+                    : (lead & 0xF8) == 0xF0 ? 4
+                                            : 0;
     if (length == 0 || at + length > bytes.size()) return 0;
     code = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t i = 1; i < length; i++) {
@@ -105,7 +109,8 @@ bool parsePsf1(const std::vector<uint8_t>& bytes, PsfFont& font, std::string& er
         error = "the glyphs are cut short";
         return false;
     }
-    font.bitmaps.assign(bytes.begin() + psf1HeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(psf1HeaderSize + glyphBytes));
+    font.bitmaps.assign(bytes.begin() + psf1HeaderSize,
+                        bytes.begin() + static_cast<std::ptrdiff_t>(psf1HeaderSize + glyphBytes));
     font.hasUnicodeTable = mode & (psf1HasTable | psf1HasSequences);
     if (font.hasUnicodeTable && !readPsf1Table(bytes, psf1HeaderSize + glyphBytes, font)) {
         error = "the Unicode table is cut short";
@@ -140,7 +145,8 @@ bool parsePsf2(const std::vector<uint8_t>& bytes, PsfFont& font, std::string& er
     font.height = static_cast<int>(height);
     font.bytesPerRow = static_cast<int>((width + 7) / 8);
     font.glyphCount = static_cast<int>(count);
-    font.bitmaps.assign(bytes.begin() + headerSize, bytes.begin() + static_cast<std::ptrdiff_t>(headerSize + glyphBytes));
+    font.bitmaps.assign(bytes.begin() + headerSize,
+                        bytes.begin() + static_cast<std::ptrdiff_t>(headerSize + glyphBytes));
     font.hasUnicodeTable = flags & psf2HasTable;
     if (font.hasUnicodeTable && !readPsf2Table(bytes, headerSize + glyphBytes, font)) {
         error = "the Unicode table is damaged or cut short";
@@ -206,8 +212,8 @@ bool readPsfFile(const std::string& path, PsfFont& font, std::string& error) {
 
 bool vgaGlyphsFromFont(const PsfFont& font, VgaGlyphs& glyphs, std::string& error) {
     if (font.width != 8 || font.height != 16) {
-        error = "the font is " + std::to_string(font.width) + "x" + std::to_string(font.height) +
-                ", not the VGA's 8x16";
+        error =
+            "the font is " + std::to_string(font.width) + "x" + std::to_string(font.height) + ", not the VGA's 8x16";
         return false;
     }
     auto replacement = font.glyphOfCode.find(0xFFFD);

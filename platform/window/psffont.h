@@ -14,8 +14,8 @@ struct PsfFont {
     int width = 0, height = 0;
     int glyphCount = 0;
     int bytesPerRow = 0;
-    std::vector<uint8_t> bitmaps;          // glyphCount * height * bytesPerRow
-    std::map<uint32_t, int> glyphOfCode;   // code point -> glyph (first one wins)
+    std::vector<uint8_t> bitmaps;         // glyphCount * height * bytesPerRow
+    std::map<uint32_t, int> glyphOfCode;  // code point -> glyph (first one wins)
     bool hasUnicodeTable = false;
 };
 

@@ -21,7 +21,6 @@
 #include "platform/display/frame.h"
 #include "platform/display/pacing.h"
 #include "platform/environment.h"
-#include "platform/settingvalues.h"
 #include "platform/host/audio.h"
 #include "platform/host/hostclock.h"
 #include "platform/host/pseudoterminal.h"
@@ -30,6 +29,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
+#include "platform/settingvalues.h"
 #include "platform/window/cellraster.h"
 #include "platform/window/consoletext.h"
 #include "platform/window/cursorblink.h"
@@ -74,24 +74,24 @@ inline bool operator==(const DrawnCell& a, const DrawnCell& b) {
 struct WindowSession {
     SDL_Window* window = nullptr;
     VgaGlyphs glyphs;
-    std::vector<Pixel> picture;    // the 720x400 screen as last drawn
+    std::vector<Pixel> picture;  // the 720x400 screen as last drawn
     DrawnCell drawn[screenRows][screenColumns];
     std::vector<Pixel> converted;  // the window's pixels, for a surface of another format
     Viewport viewport;
 
     ScreenFrame frame;
-    bool repaintAll;               // the window's pixels are not known
+    bool repaintAll;  // the window's pixels are not known
     bool cursorLitShown;
-    bool woken;                    // the screen must be shown again (resized)
+    bool woken;  // the screen must be shown again (resized)
     int64_t startUs;
 
     bool mouseOn;
     int buttons;
     int lastX, lastY, lastButtons;  // the last mouse change queued
     bool desktopArrowShown;
-    bool dropKeyText;              // the text of the last key press is not typed
+    bool dropKeyText;  // the text of the last key press is not typed
     bool closeRequested;
-    bool hidden;                   // closed: nothing more is drawn
+    bool hidden;  // closed: nothing more is drawn
 
     Uint32 childEndedEvent, childOutputEvent;
     bool childRunning;
@@ -137,24 +137,22 @@ void showPicture(int left, int top, int right, int bottom) {
     if (!surface) return;
     int width = surface->w, height = surface->h;
     session.viewport = fitViewport(width, height);
-    WindowRect r = session.repaintAll
-                       ? WindowRect{0, 0, width, height}
-                       : windowRectOf(session.viewport, width, height, (left - 1) * cellWidth, (top - 1) * cellHeight,
-                                      right * cellWidth, bottom * cellHeight);
+    WindowRect r = session.repaintAll ? WindowRect{0, 0, width, height}
+                                      : windowRectOf(session.viewport, width, height, (left - 1) * cellWidth,
+                                                     (top - 1) * cellHeight, right * cellWidth, bottom * cellHeight);
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
     uint32_t format = surface->format->format;
     bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (direct) {
-        scalePicture(session.picture.data(), session.viewport, static_cast<Pixel*>(surface->pixels),
-                     surface->pitch / 4, r.x0, r.y0, r.x1, r.y1);
+        scalePicture(session.picture.data(), session.viewport, static_cast<Pixel*>(surface->pixels), surface->pitch / 4,
+                     r.x0, r.y0, r.x1, r.y1);
     } else {
         session.converted.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        scalePicture(session.picture.data(), session.viewport, session.converted.data(), width, r.x0, r.y0, r.x1,
-                     r.y1);
+        scalePicture(session.picture.data(), session.viewport, session.converted.data(), width, r.x0, r.y0, r.x1, r.y1);
         const Pixel* from = session.converted.data() + static_cast<size_t>(r.y0) * width + r.x0;
-        auto* to = static_cast<uint8_t*>(surface->pixels) + r.y0 * surface->pitch +
-                   r.x0 * surface->format->BytesPerPixel;
+        auto* to =
+            static_cast<uint8_t*>(surface->pixels) + r.y0 * surface->pitch + r.x0 * surface->format->BytesPerPixel;
         SDL_ConvertPixels(r.x1 - r.x0, r.y1 - r.y0, SDL_PIXELFORMAT_ARGB8888, from, width * 4, format, to,
                           surface->pitch);
     }
@@ -286,14 +284,10 @@ bool handleEvent(const SDL_Event& event) {
     bool takesInput = !session.childRunning && !session.closeRequested;
     std::vector<InputEvent> keys;
     switch (event.type) {
-    case SDL_QUIT:
-        requestClose();
-        return false;
+    case SDL_QUIT: requestClose(); return false;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            requestClose();
-            break;
+        case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
             displayRepaint();
@@ -301,14 +295,11 @@ bool handleEvent(const SDL_Event& event) {
             break;
         }
         return false;
-    case SDL_KEYDOWN:
-        session.dropKeyText = keyDownInput(event.key.keysym.sym, event.key.keysym.mod, keys);
-        break;
+    case SDL_KEYDOWN: session.dropKeyText = keyDownInput(event.key.keysym.sym, event.key.keysym.mod, keys); break;
     case SDL_TEXTINPUT:
         if (!dropText) textInput(event.text.text, keys);
         break;
-    case SDL_MOUSEMOTION:
-        return takesInput && mouseChanged(event.motion.x, event.motion.y);
+    case SDL_MOUSEMOTION: return takesInput && mouseChanged(event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         // The buttons are followed even while input is not taken, so that
@@ -443,8 +434,8 @@ bool openWindow(std::string& error) {
     // a few cells at a time, without starting a 3D renderer for it.
     if (!std::strcmp(SDL_GetCurrentVideoDriver(), "x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int scale = openingScale();
-    session.window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
+    session.window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                                      screenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!session.window) {
         error = std::string("kelv: cannot open a window: ") + SDL_GetError();
         SDL_Quit();

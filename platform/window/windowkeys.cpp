@@ -12,6 +12,7 @@ struct ExtendedKey {
     PcKey pcKey;
 };
 
+// clang-format off
 constexpr ExtendedKey extendedKeys[] = {
     {SDLK_UP, PcKey::up},         {SDLK_DOWN, PcKey::down},         {SDLK_LEFT, PcKey::left},
     {SDLK_RIGHT, PcKey::right},   {SDLK_HOME, PcKey::home},         {SDLK_END, PcKey::end},
@@ -22,17 +23,20 @@ constexpr ExtendedKey extendedKeys[] = {
     {SDLK_F9, PcKey::f9},         {SDLK_F10, PcKey::f10},           {SDLK_F11, PcKey::f11},
     {SDLK_F12, PcKey::f12},
 };
+// clang-format on
 
 // The keypad with Num Lock off is the cursor block.
 struct KeypadKey {
     SDL_Keycode keypad, key;
 };
 
+// clang-format off
 constexpr KeypadKey keypadKeys[] = {
     {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},         {SDLK_KP_4, SDLK_LEFT},   {SDLK_KP_6, SDLK_RIGHT},
     {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_1, SDLK_END},          {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},
     {SDLK_KP_0, SDLK_INSERT}, {SDLK_KP_PERIOD, SDLK_DELETE},
 };
+// clang-format on
 
 // The ordinary keys that type no text of their own.
 struct ControlKey {
@@ -40,10 +44,12 @@ struct ControlKey {
     int character;
 };
 
+// clang-format off
 constexpr ControlKey controlKeys[] = {
     {SDLK_RETURN, keyEnter}, {SDLK_KP_ENTER, keyEnter}, {SDLK_ESCAPE, keyEscape},
     {SDLK_BACKSPACE, keyBackspace}, {SDLK_TAB, keyTab},
 };
+// clang-format on
 
 int heldModifiers(Uint16 modifiers) {
     int held = 0;
@@ -86,7 +92,11 @@ void textInput(const char* utf8, std::vector<InputEvent>& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     while (*p) {
         uint32_t code = *p;
-        int length = code < 0x80 ? 1 : (code & 0xE0) == 0xC0 ? 2 : (code & 0xF0) == 0xE0 ? 3 : (code & 0xF8) == 0xF0 ? 4 : 0;
+        int length = code < 0x80             ? 1
+                     : (code & 0xE0) == 0xC0 ? 2
+                     : (code & 0xF0) == 0xE0 ? 3
+                     : (code & 0xF8) == 0xF0 ? 4
+                                             : 0;
         if (length == 0) {  // not the first byte of a character
             p++;
             continue;

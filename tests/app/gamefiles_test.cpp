@@ -50,9 +50,8 @@ TEST(DriverCheck, NameWithAControlCharacterFails) {
         pc.script("key ESC\nkey ENTER\n");
         ProgramRun run = pc.run({argument});
         EXPECT_EQ(run.exitCode, 1) << name;
-        EXPECT_EQ(pc.scripted.stdoutText,
-                  "Initializing Morvane II...\nChecking out DOOM2.EXE... [ok!]\nChecking out " + std::string(name) +
-                      "... [failed!]\n")
+        EXPECT_EQ(pc.scripted.stdoutText, "Initializing Morvane II...\nChecking out DOOM2.EXE... [ok!]\nChecking out " +
+                                              std::string(name) + "... [failed!]\n")
             << name;
         EXPECT_FALSE(pc.fileExists("~kelv~.bat")) << name;
     }

@@ -104,10 +104,12 @@ TEST(Startup, MissingGameFileFailsItsLineAndStops) {
 // With a native engine the folder needs neither the DOS game nor its
 // driver, nor an IWAD when the engine has one; a real file always counts.
 TEST(Startup, NativeEngineStandsInForTheDosFiles) {
-    const std::string noIwad = "No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
-                               "/usr/share/games/doom (apt-get install freedoom).";
-    const std::string noEngine = "Nothing to play on: apt-get install chocolate-doom freedoom, or put DOOM2.EXE in "
-                                 "this folder and apt-get install dosbox.";
+    const std::string noIwad =
+        "No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
+        "/usr/share/games/doom (apt-get install freedoom).";
+    const std::string noEngine =
+        "Nothing to play on: apt-get install chocolate-doom freedoom, or put DOOM2.EXE in "
+        "this folder and apt-get install dosbox.";
     struct Case {
         const char* name;
         GameStandIns standIns;
@@ -115,6 +117,7 @@ TEST(Startup, NativeEngineStandsInForTheDosFiles) {
         std::vector<std::string> arguments;
         int exitCode;
         std::string output;  // after "Initializing Morvane II...\n"
+        // clang-format off
     } cases[] = {
         {"EmptyFolder", {true, true, "", ""}, {}, {}, 0, startLines.substr(27)},
         {"OtherDriver", {true, true, "", ""}, {}, {"-IPXSETUP.EXE"}, 0,
@@ -128,6 +131,7 @@ TEST(Startup, NativeEngineStandsInForTheDosFiles) {
         {"NothingToPlayOn", {false, false, "", noEngine}, {"doom2.exe", "SERSETUP.EXE", "doom2.wad"}, {}, 1,
          "Checking out DOOM2.EXE... [failed!]\n" + noEngine + "\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TestMachine pc;
         for (const char* file : c.files) pc.writeFile(file, "x");
@@ -291,7 +295,7 @@ TEST(Startup, ClosedWhileADialogIsOpenSavesAndHoldsNoMemory) {
     struct Case {
         const char* name;
         const char* keys;  // what is open when the screen is closed
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"menu", "F9"},
         {"wadDialog", "F9 F4"},

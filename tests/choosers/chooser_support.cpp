@@ -33,9 +33,11 @@ ClosingWatch watchClosing(TestMachine& pc) {
 std::string pointerOrHeapLeft(const ClosingWatch& watch) {
     std::string left;
     if (mouse.hideCounter != watch.hides)
-        left += "pointer hide count " + std::to_string(mouse.hideCounter) + ", was " + std::to_string(watch.hides) + "\n";
+        left +=
+            "pointer hide count " + std::to_string(mouse.hideCounter) + ", was " + std::to_string(watch.hides) + "\n";
     if (heapBlocksInUse() != watch.blocks)
-        left += "heap blocks in use " + std::to_string(heapBlocksInUse()) + ", were " + std::to_string(watch.blocks) + "\n";
+        left +=
+            "heap blocks in use " + std::to_string(heapBlocksInUse()) + ", were " + std::to_string(watch.blocks) + "\n";
     return left;
 }
 

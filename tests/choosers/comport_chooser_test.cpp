@@ -29,19 +29,19 @@ TEST_P(PortKeys, LeaveTheExpectedPort) {
 }
 
 // Ports count from 0: COM1 is 0, COM4 is 3.
-INSTANTIATE_TEST_SUITE_P(
-    Navigation, PortKeys,
-    testing::Values(PortKeyCase{"EnterTakesHighlight", 2, "key ENTER", 2},
-                    PortKeyCase{"UpFromCom1WrapsToCom4", 0, "key UP\nkey ENTER", 3},
-                    PortKeyCase{"DownFromCom4WrapsToCom1", 3, "key DOWN\nkey ENTER", 0},
-                    PortKeyCase{"DownTwice", 0, "key DOWN\nkey DOWN\nkey ENTER", 2},
-                    PortKeyCase{"LeftRightAndOthersMoveNothing", 1, "key LEFT\nkey RIGHT\nkey HOME\nkey ENTER", 1},
-                    PortKeyCase{"OrdinaryKeysDoNothing", 1, "key 3\nkey c\nkey ENTER", 1},
-                    PortKeyCase{"EscKeepsPortAfterMoving", 1, "key DOWN\nkey ESC", 1},
-                    PortKeyCase{"RightClickIsEsc", 1, "click 8 8 right", 1},
-                    // Only a damaged kelv.dat holds such a port; COM1 is highlighted.
-                    PortKeyCase{"PortBeyondCom4StartsOnCom1", 7, "key DOWN\nkey ENTER", 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Navigation, PortKeys,
+                         testing::Values(PortKeyCase{"EnterTakesHighlight", 2, "key ENTER", 2},
+                                         PortKeyCase{"UpFromCom1WrapsToCom4", 0, "key UP\nkey ENTER", 3},
+                                         PortKeyCase{"DownFromCom4WrapsToCom1", 3, "key DOWN\nkey ENTER", 0},
+                                         PortKeyCase{"DownTwice", 0, "key DOWN\nkey DOWN\nkey ENTER", 2},
+                                         PortKeyCase{"LeftRightAndOthersMoveNothing", 1,
+                                                     "key LEFT\nkey RIGHT\nkey HOME\nkey ENTER", 1},
+                                         PortKeyCase{"OrdinaryKeysDoNothing", 1, "key 3\nkey c\nkey ENTER", 1},
+                                         PortKeyCase{"EscKeepsPortAfterMoving", 1, "key DOWN\nkey ESC", 1},
+                                         PortKeyCase{"RightClickIsEsc", 1, "click 8 8 right", 1},
+                                         // Only a damaged kelv.dat holds such a port; COM1 is highlighted.
+                                         PortKeyCase{"PortBeyondCom4StartsOnCom1", 7, "key DOWN\nkey ENTER", 1}),
+                         CaseName());
 
 using PortClickCase = ChooserClickCase;
 
@@ -56,12 +56,9 @@ TEST_P(PortClicks, PickOnlyTheInsideOfTheBox) {
 INSTANTIATE_TEST_SUITE_P(HitMap, PortClicks,
                          testing::Values(PortClickCase{"InsideLeftOfLabelOnCom1", 6, 6, 0},
                                          PortClickCase{"InsideRightOfLabelOnCom4", 11, 9, 3},
-                                         PortClickCase{"OnLabelCom3", 8, 8, 2},
-                                         PortClickCase{"LeftFrame", 5, 9, -1},
-                                         PortClickCase{"RightFrame", 12, 9, -1},
-                                         PortClickCase{"TopFrame", 8, 5, -1},
-                                         PortClickCase{"BottomFrame", 8, 10, -1},
-                                         PortClickCase{"Shadow", 13, 9, -1}),
+                                         PortClickCase{"OnLabelCom3", 8, 8, 2}, PortClickCase{"LeftFrame", 5, 9, -1},
+                                         PortClickCase{"RightFrame", 12, 9, -1}, PortClickCase{"TopFrame", 8, 5, -1},
+                                         PortClickCase{"BottomFrame", 8, 10, -1}, PortClickCase{"Shadow", 13, 9, -1}),
                          CaseName());
 
 TEST(ComPortChooser, OpensWithFourLabelsAndTheBar) {

@@ -15,7 +15,7 @@ TEST(PhoneListScenario, PickedNumberShowsInTheDialField) {
     struct Case {
         const char* number;
         const char* shown;  // the start of the dial field on row 15
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"555-0199", "555-0199 "},
         {"555~0199", "555~0199 "},

@@ -39,7 +39,8 @@ static void markEveryRecordUnread() {
 
 static std::string groups(int first, int last) {
     std::string text;
-    for (int i = first; i <= last; ++i) text += "Name" + std::to_string(i) + "\r\n" + std::to_string(1000 + i) + "\r\n\r\n";
+    for (int i = first; i <= last; ++i)
+        text += "Name" + std::to_string(i) + "\r\n" + std::to_string(1000 + i) + "\r\n\r\n";
     return text;
 }
 
@@ -61,7 +62,7 @@ TEST(PhoneListReading, GroupsOfThreeLines) {
         const char* name;
         std::string file;
         std::string stored;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"three groups in CR LF", "Alice\r\n555-1\r\nnote\r\nBob\r\n555-2\r\n\r\nCarol\r\n555-3\r\nnote\r\n",
          "Alice|555-1, Bob|555-2, Carol|555-3"},
@@ -146,7 +147,7 @@ TEST(PhoneChooser, GoldenScreen) {
         const char* what;
         int column, row;
         int attr;
-    // clang-format off
+        // clang-format off
     } colours[] = {
         {"frame", 5, 5, 0x17},        {"bar start", 7, 6, 0x70},   {"bar end", 51, 6, 0x70},
         {"after the bar", 52, 6, 0x17}, {"plain row", 7, 7, 0x17}, {"up arrow of 3 entries", 53, 6, 0x18},
@@ -168,12 +169,15 @@ TEST(PhoneChooser, ScrollBarBrightFromNineEntries) {
         pc.call([] { readPhoneList(); });
         const ScreenCheckpoint* shot = pc.scripted.checkpoint("open");
         ASSERT_NE(shot, nullptr);
-        for (int row = 6; row <= 14; ++row) EXPECT_EQ(shot->cells[row - 1][52][1], c.attr) << c.entries << " entries, row " << row;
+        for (int row = 6; row <= 14; ++row)
+            EXPECT_EQ(shot->cells[row - 1][52][1], c.attr) << c.entries << " entries, row " << row;
         // No more than nine rows are drawn: the bottom frame stays.
-        EXPECT_EQ(checkpointText(shot, 5, 15, 49), "╚═══════════════════════════════════════════════╝") << c.entries << " entries";
+        EXPECT_EQ(checkpointText(shot, 5, 15, 49), "╚═══════════════════════════════════════════════╝")
+            << c.entries << " entries";
         ListView view = phoneView(shot);
         int shown = c.entries < 9 ? c.entries : 9;
-        for (int r = 0; r < 9; ++r) EXPECT_EQ(view.rows[r].empty(), r >= shown && r > 0) << c.entries << " entries, row " << r;
+        for (int r = 0; r < 9; ++r)
+            EXPECT_EQ(view.rows[r].empty(), r >= shown && r > 0) << c.entries << " entries, row " << r;
     }
 }
 
@@ -192,7 +196,8 @@ TEST(PhoneChooser, TwelveEntriesScroll) {
         const char* checkpoint;
         int first, highlightRow;
         int scrolledIn;
-    } steps[] = {{"lastRow", 0, 8, 0}, {"scrolled", 1, 8, 14}, {"end", 3, 8, 14}, {"firstRow", 3, 0, 0}, {"back", 2, 0, 6}};
+    } steps[] = {
+        {"lastRow", 0, 8, 0}, {"scrolled", 1, 8, 14}, {"end", 3, 8, 14}, {"firstRow", 3, 0, 0}, {"back", 2, 0, 6}};
     for (const auto& s : steps) {
         const ScreenCheckpoint* shot = pc.scripted.checkpoint(s.checkpoint);
         if (s.scrolledIn && shot) {

@@ -41,7 +41,7 @@ TEST(PwadWalk, CountsOnlyTheLumpsNamedMap01ToMap32) {
         const char* name;
         std::vector<std::string> lumps;
         const char* used;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"first and last level", {"MAP01", "THINGS", "MAP32"}, "MAP01:1 MAP32:1"},
         {"no level lump", {"THINGS", "LINEDEFS", "PLAYPAL"}, ""},
@@ -81,8 +81,8 @@ static std::string bigDirectory(int64_t lumpCount, int entries, const std::vecto
 
 // The directory is read in blocks of 4096 entries: entries on either side
 // of a block's edge count alike.
-static const std::string acrossBlocks =
-    bigDirectory(8200, 8200, {{0, "MAP01"}, {4095, "MAP02"}, {4096, "MAP03"}, {8191, "MAP04"}, {8192, "MAP05"}, {8199, "MAP06"}});
+static const std::string acrossBlocks = bigDirectory(
+    8200, 8200, {{0, "MAP01"}, {4095, "MAP02"}, {4096, "MAP03"}, {8191, "MAP04"}, {8192, "MAP05"}, {8199, "MAP06"}});
 
 // A file whose header cannot be read whole is refused like any file that is
 // no PWAD, and so is one whose directory does not lie wholly inside it (the

@@ -31,6 +31,6 @@ inline std::string wadFile(const std::vector<std::string>& lumpNames, const std:
         directory += wadDirEntryBytes(lumpNames[i], 12 + 4 * static_cast<int64_t>(i), 4);
         data += "lump";
     }
-    return wadHeaderBytes(magic, static_cast<int64_t>(lumpNames.size()), 12 + static_cast<int64_t>(data.size())) + data +
-           directory;
+    return wadHeaderBytes(magic, static_cast<int64_t>(lumpNames.size()), 12 + static_cast<int64_t>(data.size())) +
+           data + directory;
 }

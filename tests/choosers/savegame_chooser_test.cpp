@@ -14,8 +14,13 @@ namespace {
 // The seven rows as the start-up checks would fill them: row 0 "[none]",
 // rows 1 to 6 the slots 0 to 5.
 void fillSlotTitles() {
-    const char* titles[7] = {"[none]",       "Hangar run",        "Base camp",  "[empty slot]",
-                             "[empty slot] kept", "[empty slo", "Last stand at the gate!!"};
+    const char* titles[7] = {"[none]",
+                             "Hangar run",
+                             "Base camp",
+                             "[empty slot]",
+                             "[empty slot] kept",
+                             "[empty slo",
+                             "Last stand at the gate!!"};
     for (int i = 0; i < 7; ++i) std::strcpy(saveSlotTitles[i], titles[i]);
 }
 
@@ -40,8 +45,7 @@ TEST_P(SaveKeys, GiveTheExpectedSlot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Navigation, SaveKeys,
-    testing::Values(SaveKeyCase{"EnterOnNone", 0, "key ENTER", 0},
-                    SaveKeyCase{"EnterOnSavedGame", 2, "key ENTER", 2},
+    testing::Values(SaveKeyCase{"EnterOnNone", 0, "key ENTER", 0}, SaveKeyCase{"EnterOnSavedGame", 2, "key ENTER", 2},
                     SaveKeyCase{"EnterOnEmptySlot", 2, "key DOWN\nkey ENTER", 0},
                     SaveKeyCase{"EnterOnTitleBeginningWithEmptySlot", 4, "key ENTER", 0},
                     SaveKeyCase{"EnterOnShorterPrefixIsASavedGame", 5, "key ENTER", 5},
@@ -64,17 +68,14 @@ TEST_P(SaveClicks, PickOnlyTheRowBand) {
 }
 
 // The band runs over columns 7 to 51, past the box's right edge at 34.
-INSTANTIATE_TEST_SUITE_P(HitMap, SaveClicks,
-                         testing::Values(SaveClickCase{"FirstCellOfNone", 7, 6, 0},
-                                         SaveClickCase{"LastSlotRow", 20, 12, 6},
-                                         SaveClickCase{"Column45OutsideTheBox", 45, 8, 2},
-                                         SaveClickCase{"Column51", 51, 7, 1},
-                                         SaveClickCase{"EmptySlotRowGivesNone", 20, 9, 0},
-                                         SaveClickCase{"LeftOfColumn7", 6, 8, -1},
-                                         SaveClickCase{"RightOfColumn51", 52, 8, -1},
-                                         SaveClickCase{"TopFrameRow5", 20, 5, -1},
-                                         SaveClickCase{"BottomFrameRow13", 20, 13, -1}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    HitMap, SaveClicks,
+    testing::Values(SaveClickCase{"FirstCellOfNone", 7, 6, 0}, SaveClickCase{"LastSlotRow", 20, 12, 6},
+                    SaveClickCase{"Column45OutsideTheBox", 45, 8, 2}, SaveClickCase{"Column51", 51, 7, 1},
+                    SaveClickCase{"EmptySlotRowGivesNone", 20, 9, 0}, SaveClickCase{"LeftOfColumn7", 6, 8, -1},
+                    SaveClickCase{"RightOfColumn51", 52, 8, -1}, SaveClickCase{"TopFrameRow5", 20, 5, -1},
+                    SaveClickCase{"BottomFrameRow13", 20, 13, -1}),
+    CaseName());
 
 TEST(SaveGameChooser, OpensOnTheRowOfLoadSlot) {
     TestMachine pc;
@@ -122,7 +123,8 @@ TEST_P(SaveRestore, PutsBackEveryCell) {
     EXPECT_EQ(pointerOrHeapLeft(watch), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Closing, SaveRestore, testing::Values("key DOWN\nkey ENTER", "key ESC", "click 45 8", "click 20 8 right"));
+INSTANTIATE_TEST_SUITE_P(Closing, SaveRestore,
+                         testing::Values("key DOWN\nkey ENTER", "key ESC", "click 45 8", "click 20 8 right"));
 
 TEST(SaveGameChooser, WithoutRoomForTheRectangleRepaintsTheMenu) {
     TestMachine pc;

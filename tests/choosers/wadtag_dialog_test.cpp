@@ -62,7 +62,7 @@ TEST(WadScan, ListsEveryWadButTheGamesOwn) {
         const char* name;
         std::vector<std::string> files;
         const char* listed;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"no WAD at all", {"README.TXT"}, ""},
         {"only the game's WAD", {"DOOM2.WAD"}, ""},
@@ -106,8 +106,8 @@ TEST(WadScan, TagsStayOnlyWithTheirFiles) {
         const char* listed;
         const char* tags;  // of entries 0 to 3
         const char* used;
-        int warnings;      // when the dialog opens again
-    // clang-format off
+        int warnings;  // when the dialog opens again
+        // clang-format off
     } cases[] = {
         {"nothing changed", [](TestMachine&) {}, "A.WAD B.WAD C.WAD", "0110", "MAP01:2 MAP02:1", 1},
         {"an untagged file deleted before the tags", [](TestMachine& pc) { pc.removeFile("A.WAD"); }, "B.WAD C.WAD",
@@ -354,7 +354,7 @@ TEST(WadDialog, TagsStayWhateverClosesTheDialog) {
     struct Case {
         const char* name;
         const char* closing;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"ESC", "key ESC\n"},       {"C", "key C\n"},           {"lower-case o", "key o\n"},
         {"OK button", "click 29 11\n"}, {"CANCEL button", "click 35 15\n"}, {"right button", "click 40 10 right\n"},
@@ -431,7 +431,9 @@ TEST(WadDialog, SpaceTogglesAndRefusesWhatIsNoPwad) {
     TestMachine pc;
     pc.writeFile("A.WAD", wadFile({"MAP03"}));
     pc.writeFile("B.WAD", "not a WAD");
-    pc.script("key SPACE\ncheckpoint tagged\nkey SPACE\ncheckpoint untagged\nkey DOWN\nkey SPACE\nkey X\ncheckpoint refused\nkey ESC\n");
+    pc.script(
+        "key SPACE\ncheckpoint tagged\nkey SPACE\ncheckpoint untagged\nkey DOWN\nkey SPACE\nkey X\ncheckpoint "
+        "refused\nkey ESC\n");
     pc.call([] { scanWadFiles(); });
     EXPECT_EQ(checkpointList(pc, "tagged").rows[0], "√ A.WAD");
     EXPECT_EQ(checkpointList(pc, "untagged").rows[0], "  A.WAD");
@@ -490,7 +492,8 @@ TEST(WadDialog, UntagWhileScrolledGoesBackToTheTop) {
         pc.script("key SPACE\n");
         for (int i = 0; i < 10; ++i) pc.script("key DOWN\n");
         // The second tag of MAP10 warns once.
-        pc.script(std::string("key SPACE\nkey X\n") + untag + "checkpoint untagged\nkey DOWN\ncheckpoint down\nkey ESC\n");
+        pc.script(std::string("key SPACE\nkey X\n") + untag +
+                  "checkpoint untagged\nkey DOWN\ncheckpoint down\nkey ESC\n");
         ProgramRun run = pc.call([] { scanWadFiles(); });
         EXPECT_FALSE(run.scriptRanOut) << untag;
         EXPECT_EQ(messageBoxesShown(pc), 1) << untag;
@@ -622,4 +625,3 @@ TEST(WadDialog, WithoutMemoryForTheRectangleTheMenuIsRepainted) {
     EXPECT_EQ(changesOnRepaint(), "");
     EXPECT_EQ(heapBlocksInUse(), 0);
 }
-

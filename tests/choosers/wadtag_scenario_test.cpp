@@ -38,12 +38,12 @@ TEST(WadScenario, TaggedFilesAndTheDialledNumberReachTheResponseFile) {
         "key SPACE\nkey DOWN\nkey SPACE\n"  // tag A.WAD and B.WAD
         "key ESC\n"
         "checkpoint tagged\n"
-        "key T\n"                           // two players
-        "key D\n"                           // dial: the phone list opens
-        "key DOWN\nkey ENTER\n"             // Home
+        "key T\n"                // two players
+        "key D\n"                // dial: the phone list opens
+        "key DOWN\nkey ENTER\n"  // Home
         "checkpoint dialled\n"
         "key F2\n"
-        "key SPACE\n"                       // back to the menu after the game
+        "key SPACE\n"  // back to the menu after the game
         "key ESC\nkey ENTER\n");
     EXPECT_TRUE(endedNormally(pc.run()));
 
@@ -82,7 +82,7 @@ TEST(WadScenario, TagsOfAFileDeletedDuringTheGameAreDropped) {
         "key F4\n"
         "key DOWN\nkey SPACE\nkey DOWN\nkey SPACE\n"  // tag B.WAD and C.WAD
         "key ESC\n"
-        "key F1\nkey SPACE\n"                         // the game, and back
+        "key F1\nkey SPACE\n"  // the game, and back
         "key F4\n"
         "checkpoint reopened\n"
         "key ESC\n"
@@ -100,7 +100,8 @@ TEST(WadScenario, TagsOfAFileDeletedDuringTheGameAreDropped) {
     EXPECT_EQ(checkpointText(reopened, 9, 8, 7), "  C.WAD");
     // No level mark is left in the grid.
     for (int row = 6; row <= 16; ++row)
-        for (int column : {46, 53, 60}) EXPECT_EQ(checkpointText(reopened, column, row, 1), " ") << column << "," << row;
+        for (int column : {46, 53, 60})
+            EXPECT_EQ(checkpointText(reopened, column, row, 1), " ") << column << "," << row;
     const ScreenCheckpoint* menu = pc.scripted.checkpoint("menu");
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(screenRowText(menu->cells, 17).find("WAD(s) tagged:  0"), std::string::npos);

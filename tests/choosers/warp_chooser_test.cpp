@@ -62,25 +62,17 @@ TEST_P(WarpClicks, PickOnlyTheirTargets) {
 
 INSTANTIATE_TEST_SUITE_P(
     HitMap, WarpClicks,
-    testing::Values(WarpClickCase{"LeftBandFirstCell", 7, 6, 0},
-                    WarpClickCase{"LeftBandLastCell", 29, 21, 15},
+    testing::Values(WarpClickCase{"LeftBandFirstCell", 7, 6, 0}, WarpClickCase{"LeftBandLastCell", 29, 21, 15},
                     WarpClickCase{"LeftBandRightOfShortTitle", 25, 11, 5},
-                    WarpClickCase{"MarginLeftOfTitles", 6, 10, -1},
-                    WarpClickCase{"GapColumn30", 30, 10, -1},
-                    WarpClickCase{"GapColumn31", 31, 10, -1},
-                    WarpClickCase{"RightBandFirstCell", 32, 6, 16},
-                    WarpClickCase{"RightBandLastCell", 57, 21, 31},
-                    WarpClickCase{"MainBoxLeftFrame", 5, 10, -1},
-                    WarpClickCase{"MainBoxRightFrame", 58, 10, -1},
-                    WarpClickCase{"MainBoxTopFrame", 10, 5, -1},
+                    WarpClickCase{"MarginLeftOfTitles", 6, 10, -1}, WarpClickCase{"GapColumn30", 30, 10, -1},
+                    WarpClickCase{"GapColumn31", 31, 10, -1}, WarpClickCase{"RightBandFirstCell", 32, 6, 16},
+                    WarpClickCase{"RightBandLastCell", 57, 21, 31}, WarpClickCase{"MainBoxLeftFrame", 5, 10, -1},
+                    WarpClickCase{"MainBoxRightFrame", 58, 10, -1}, WarpClickCase{"MainBoxTopFrame", 10, 5, -1},
                     WarpClickCase{"MainBoxBottomFrame", 10, 22, -1},
                     WarpClickCase{"SideBoxRandom1FirstCell", 63, 6, 32},
-                    WarpClickCase{"SideBoxRandom2LastCell", 74, 7, 33},
-                    WarpClickCase{"SideBoxLeftFrame", 62, 6, -1},
-                    WarpClickCase{"SideBoxRightFrame", 75, 7, -1},
-                    WarpClickCase{"SideBoxTopFrame", 66, 5, -1},
-                    WarpClickCase{"SideBoxBottomFrame", 66, 8, -1},
-                    WarpClickCase{"BelowSideBox", 66, 9, -1}),
+                    WarpClickCase{"SideBoxRandom2LastCell", 74, 7, 33}, WarpClickCase{"SideBoxLeftFrame", 62, 6, -1},
+                    WarpClickCase{"SideBoxRightFrame", 75, 7, -1}, WarpClickCase{"SideBoxTopFrame", 66, 5, -1},
+                    WarpClickCase{"SideBoxBottomFrame", 66, 8, -1}, WarpClickCase{"BelowSideBox", 66, 9, -1}),
     CaseName());
 
 TEST(WarpChooser, MiddleAndBothButtonsPickNothing) {
@@ -171,13 +163,12 @@ TEST_P(WarpBar, IsAsWideAsTheTitle) {
     EXPECT_EQ(barWidthAt(*bar, c.column, c.row), c.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Highlight, WarpBar,
-    testing::Values(WarpBarCase{"Map26AbandonedMines", 25, "", 33, 15, 24},
-                    WarpBarCase{"Map01Entryway", 0, "", 7, 6, 13},
-                    WarpBarCase{"RandomModeOpensOnMap01", 33, "", 7, 6, 13},
-                    WarpBarCase{"FollowsDownIntoRightColumn", 15, "key DOWN\n", 33, 6, 14}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Highlight, WarpBar,
+                         testing::Values(WarpBarCase{"Map26AbandonedMines", 25, "", 33, 15, 24},
+                                         WarpBarCase{"Map01Entryway", 0, "", 7, 6, 13},
+                                         WarpBarCase{"RandomModeOpensOnMap01", 33, "", 7, 6, 13},
+                                         WarpBarCase{"FollowsDownIntoRightColumn", 15, "key DOWN\n", 33, 6, 14}),
+                         CaseName());
 
 TEST(WarpChooser, MovingRedrawsTheOldRowInItsColours) {
     TestMachine pc;
@@ -210,14 +201,13 @@ TEST_P(WarpRestore, PutsBackEveryCellAndRedrawsTheWarpField) {
     EXPECT_EQ(pointerOrHeapLeft(watch), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closing, WarpRestore,
-    testing::Values(WarpCloseCase{"Enter", "key DOWN\nkey ENTER", "06 - The Crusher        "},
-                    WarpCloseCase{"Esc", "key DOWN\nkey ESC", "05 - The Waste Tunnles  "},
-                    WarpCloseCase{"RandomMode", "key 2", "Random mode 2           "},
-                    WarpCloseCase{"ClickOnTitle", "click 40 9", "20 - Gotcha!            "},
-                    WarpCloseCase{"RightClick", "click 40 9 right", "05 - The Waste Tunnles  "}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Closing, WarpRestore,
+                         testing::Values(WarpCloseCase{"Enter", "key DOWN\nkey ENTER", "06 - The Crusher        "},
+                                         WarpCloseCase{"Esc", "key DOWN\nkey ESC", "05 - The Waste Tunnles  "},
+                                         WarpCloseCase{"RandomMode", "key 2", "Random mode 2           "},
+                                         WarpCloseCase{"ClickOnTitle", "click 40 9", "20 - Gotcha!            "},
+                                         WarpCloseCase{"RightClick", "click 40 9 right", "05 - The Waste Tunnles  "}),
+                         CaseName());
 
 // Without room for either rectangle the dialog still works, and closing
 // repaints the menu instead.

@@ -103,8 +103,8 @@ TEST(ScriptKeyNames, TakeThePcCodes) {
     struct Case {
         const char* name;
         const char* reads;
-    } cases[] = {{"ESC", "27"}, {"PGDN", "0:81"}, {"F12", "0:134"}, {"ALT+A", "0:30"}, {"ALT+9", "0:128"},
-                 {"ALT+-", "none"}, {"F13", "none"}};
+    } cases[] = {{"ESC", "27"},      {"PGDN", "0:81"},  {"F12", "0:134"}, {"ALT+A", "0:30"},
+                 {"ALT+9", "0:128"}, {"ALT+-", "none"}, {"F13", "none"}};
     for (const Case& c : cases) {
         InputEvent e{};
         bool given = keyByName(c.name, &e);

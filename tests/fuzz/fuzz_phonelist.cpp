@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramRun run = pc.call([] { readPhoneList(); });
     if (run.exitCode != -1) std::abort();
     for (const PhoneEntry& entry : phoneList)
-        if (!terminatedWithin(entry.name, sizeof entry.name) || !terminatedWithin(entry.number, sizeof entry.number)) std::abort();
+        if (!terminatedWithin(entry.name, sizeof entry.name) || !terminatedWithin(entry.number, sizeof entry.number))
+            std::abort();
     if (!terminatedWithin(dialNumber, sizeof dialNumber)) std::abort();
     if (heapBlocksInUse() != 0) std::abort();
     return 0;

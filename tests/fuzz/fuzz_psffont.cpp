@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    size_t glyphBytes = static_cast<size_t>(font.glyphCount) * static_cast<size_t>(font.height) *
-                        static_cast<size_t>(font.bytesPerRow);
+    size_t glyphBytes =
+        static_cast<size_t>(font.glyphCount) * static_cast<size_t>(font.height) * static_cast<size_t>(font.bytesPerRow);
     if (font.width <= 0 || font.height <= 0 || font.bytesPerRow != (font.width + 7) / 8) std::abort();
     if (font.glyphCount <= 0 || font.bitmaps.size() != glyphBytes || glyphBytes > size) std::abort();
     for (const auto& [code, glyph] : font.glyphOfCode)

@@ -37,7 +37,8 @@ int compareWithAlias(const std::string& name, const std::string& alias) {
     if (tilde == std::string::npos) return name.compare(alias);
     const std::size_t dot = alias.find('.', tilde);
     const std::size_t numberSize = (dot == std::string::npos ? alias.size() : dot) - tilde;
-    const std::size_t base = std::min(name.find('.') == std::string::npos ? name.size() : name.find('.'), std::size_t{8});
+    const std::size_t base =
+        std::min(name.find('.') == std::string::npos ? name.size() : name.find('.'), std::size_t{8});
     std::size_t count = tilde;
     if (base > count + numberSize) count = base - numberSize;
     return name.substr(0, count).compare(alias.substr(0, count));

@@ -17,7 +17,8 @@
 namespace {
 
 bool sameEvent(const InputEvent& a, const InputEvent& b) {
-    return a.kind == b.kind && a.code == b.code && a.scan == b.scan && a.x == b.x && a.y == b.y && a.buttons == b.buttons;
+    return a.kind == b.kind && a.code == b.code && a.scan == b.scan && a.x == b.x && a.y == b.y &&
+           a.buttons == b.buttons;
 }
 
 bool possibleEvent(const InputEvent& e) {
@@ -31,8 +32,7 @@ bool possibleEvent(const InputEvent& e) {
 // wait for the rest of a sequence run out, as the terminal does when no
 // more bytes come.
 template <typename NextLength>
-std::vector<InputEvent> parseInReads(const uint8_t* bytes, size_t size, NextLength nextLength,
-                                     InputParser& parser) {
+std::vector<InputEvent> parseInReads(const uint8_t* bytes, size_t size, NextLength nextLength, InputParser& parser) {
     parserStart(parser);
     std::vector<InputEvent> events;
     for (size_t at = 0; at < size;) {
@@ -55,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= 1;
 
     InputParser wholeParser, oneByOneParser, drawnParser;
-    std::vector<InputEvent> whole = parseInReads(bytes, size, [] { return size_t{0}; }, wholeParser);
-    std::vector<InputEvent> oneByOne = parseInReads(bytes, size, [] { return size_t{1}; }, oneByOneParser);
+    std::vector<InputEvent> whole = parseInReads(
+        bytes, size, [] { return size_t{0}; }, wholeParser);
+    std::vector<InputEvent> oneByOne = parseInReads(
+        bytes, size, [] { return size_t{1}; }, oneByOneParser);
     // Reads of 1 to 8 bytes, the lengths drawn from the seed.
     uint32_t state = seed * 2654435761u + 1;
     std::vector<InputEvent> drawn = parseInReads(

@@ -64,13 +64,11 @@ std::vector<RenderCase> renderCases() {
     RenderCase falling{"falling sweep then silence", sweep(0, false), 50, sweepSegments(0, false)};
     falling.expected.push_back({41, 9, 0});
     cases.push_back(falling);
-    cases.push_back(
-        {"error beep", {{0, 100}, {50, 0}}, 80, {{0, 50, pitFrequency(100)}, {50, 30, 0}}});
+    cases.push_back({"error beep", {{0, 100}, {50, 0}}, 80, {{0, 50, pitFrequency(100)}, {50, 30, 0}}});
     cases.push_back({"two player number beeps",
                      {{0, 0}, {50, 2000}, {100, 0}, {150, 2000}, {200, 0}},
                      200,
-                     {{0, 50, 0}, {50, 50, pitFrequency(2000)}, {100, 50, 0},
-                      {150, 50, pitFrequency(2000)}}});
+                     {{0, 50, 0}, {50, 50, pitFrequency(2000)}, {100, 50, 0}, {150, 50, pitFrequency(2000)}}});
     cases.push_back({"tone changed while sounding",
                      {{0, 100}, {30, 2000}, {60, 0}},
                      70,
@@ -90,8 +88,7 @@ std::vector<RenderCase> renderCases() {
 TEST(RenderTones, PlaysEachToneForItsTimeAtItsFrequency) {
     for (const RenderCase& c : renderCases()) {
         std::vector<int16_t> samples = renderTones(c.changes, c.endMs);
-        ASSERT_EQ(samples.size(), static_cast<size_t>((c.endMs - c.changes.front().atMs) * 48))
-            << c.name;
+        ASSERT_EQ(samples.size(), static_cast<size_t>((c.endMs - c.changes.front().atMs) * 48)) << c.name;
         std::vector<ToneSegment> got = toneSegments(samples, audioSampleRate);
         ASSERT_EQ(got.size(), c.expected.size()) << c.name << ": " << describeSegments(got);
         for (size_t i = 0; i < got.size(); ++i) {

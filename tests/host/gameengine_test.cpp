@@ -19,8 +19,8 @@ const std::string mzProgram = std::string("MZ\x90\x00\x03\x00\x00\x00", 8) + std
 
 struct EngineCase {
     const char* name;
-    const char* engine;        // KELV_ENGINE, null for unset
-    const char* game;          // DOOM2.EXE's name and bytes, null for none
+    const char* engine;  // KELV_ENGINE, null for unset
+    const char* game;    // DOOM2.EXE's name and bytes, null for none
     const char* gameBytes;
     std::vector<const char*> installed;  // programs on the search path
     EngineKind kind;
@@ -28,6 +28,7 @@ struct EngineCase {
     const char* problem;
 };
 
+// clang-format off
 const EngineCase engineCases[] = {
     {"DosGameWithDosbox", nullptr, "DOOM2.EXE", "MZ", {"dosbox", "chocolate-doom"}, EngineKind::dosbox, "", ""},
     {"DosGameInAnyCase", nullptr, "Doom2.exe", "MZ", {"dosbox", "chocolate-doom"}, EngineKind::dosbox, "", ""},
@@ -53,6 +54,7 @@ const EngineCase engineCases[] = {
     {"SettingNamesAMissingPath", "/nowhere/doom", nullptr, nullptr, {"chocolate-doom"}, EngineKind::native, "",
      "No engine at /nowhere/doom (engine setting)."},
 };
+// clang-format on
 
 class EngineChoice : public testing::TestWithParam<EngineCase> {};
 
@@ -125,8 +127,7 @@ TEST_P(IwadSearchOrder, IsTheEngines) {
         EXPECT_EQ(search.looked, "");
     } else {
         std::string where = c.wadDir ? "DOOMWADDIR (" + (dir.path / "dir").string() + "), DOOMWADPATH (" +
-                                           (dir.path / "path1").string() + ":" + (dir.path / "path2").string() +
-                                           ") or "
+                                           (dir.path / "path1").string() + ":" + (dir.path / "path2").string() + ") or "
                                      : "";
         EXPECT_EQ(search.looked, "No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in " +
                                      where + (dir.path / "system").string() + " (apt-get install freedoom).");

@@ -37,6 +37,7 @@ struct FileCase {
     const char* problem;  // the line said, "" for none
 };
 
+// clang-format off
 const FileCase fileCases[] = {
     {"NoFile", std::nullopt, {}, {}, ""},
     {"EveryKindOfLine",
@@ -83,6 +84,7 @@ const FileCase fileCases[] = {
     {"BadColoursVariable", "colours = 256\n", {{"KELV_COLOURS", "true"}}, {},
      "KELV_COLOURS=true is not 24bit, 256, 16 or palette"},
 };
+// clang-format on
 
 class SettingsFile : public testing::TestWithParam<FileCase> {};
 
@@ -102,8 +104,7 @@ TEST(SettingsFile, EveryVariableHasItsKey) {
         const std::string variable = key.variable;
         ASSERT_EQ(variable.rfind("KELV_", 0), 0u) << variable;
         Variables none;
-        const SettingsReading reading =
-            readSettings(settingFileKey(key.variable) + " = x\n", "/c/f", lookupIn(none));
+        const SettingsReading reading = readSettings(settingFileKey(key.variable) + " = x\n", "/c/f", lookupIn(none));
         // Every key is known to the file; "x" is a bad value for some.
         EXPECT_EQ(reading.problem.find("there is no setting"), std::string::npos) << reading.problem;
     }
@@ -116,6 +117,7 @@ struct PathCase {
     const char* path;
 };
 
+// clang-format off
 const PathCase pathCases[] = {
     {"ConfigHome", {{"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/home/me"}}, "/x/conf/morvane2/morvane2.conf"},
     {"HomeWhenUnset", {{"HOME", "/home/me"}}, "/home/me/.config/morvane2/morvane2.conf"},
@@ -124,6 +126,7 @@ const PathCase pathCases[] = {
      "/home/me/.config/morvane2/morvane2.conf"},
     {"Neither", {}, ""},
 };
+// clang-format on
 
 class SettingsFilePath : public testing::TestWithParam<PathCase> {};
 

@@ -15,7 +15,8 @@
 TEST(DosboxLaunch, GameAndDriverAreStartedWithTheResponseFile) {
     const std::string standin = buildDir() / "standin.com", bridge = buildDir() / "bridge";
     if (!findOnPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the launch in DOSBox is not tried";
-    if (!isFile(standin)) GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the launch in DOSBox is not tried";
+    if (!isFile(standin))
+        GTEST_SKIP() << "no " << standin << " (nasm is needed to build it): the launch in DOSBox is not tried";
     if (!isFile(bridge)) GTEST_SKIP() << "no DOSBox bridge at " << bridge << ": the launch in DOSBox is not tried";
     if (!findOnPath("timeout")) GTEST_SKIP() << "no timeout program to guard the DOSBox run with";
     // The two-player launch puts a listening modem on COM1.
@@ -31,8 +32,9 @@ TEST(DosboxLaunch, GameAndDriverAreStartedWithTheResponseFile) {
     // Without COMSPEC the bridge next to the test build is the interpreter;
     // DOSBox runs on SDL's dummy drivers. Each DOSBox start takes a few
     // seconds; the time limit only stops a hang.
-    const std::vector<std::string> argv = {KELV_SCRIPTED_BINARY, "--dir", pc.dir, "--script", pc.dir + "/script.txt",
-                                           "--report", pc.dir + "/report.txt", "--run-children", "--"};
+    const std::vector<std::string> argv = {
+        KELV_SCRIPTED_BINARY,   "--dir",          pc.dir, "--script", pc.dir + "/script.txt", "--report",
+        pc.dir + "/report.txt", "--run-children", "--"};
     const ToolRun run = runTool(argv, pc.dir,
                                 {{"COMSPEC", std::nullopt},
                                  {"KELV_BRIDGE", std::nullopt},

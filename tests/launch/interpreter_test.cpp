@@ -49,8 +49,7 @@ static std::string installInterpreter(TestMachine& pc, const std::string& body) 
 
 TEST(LaunchedChild, GetsTheBatchFileAsOneArgumentAndNothingElseRuns) {
     TestMachine pc;
-    std::string comspec =
-        installInterpreter(pc, "printf '%s|' \"$@\" > args.txt\ncp '~kelv~.bat' seen.bat\nexit 0\n");
+    std::string comspec = installInterpreter(pc, "printf '%s|' \"$@\" > args.txt\ncp '~kelv~.bat' seen.bat\nexit 0\n");
     readyToLaunch(pc, comspec);
     settings.twoPlayer = 1;
     std::strcpy(netDriverName, "A&B;C.EXE");

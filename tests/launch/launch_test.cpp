@@ -31,7 +31,8 @@ static const std::string prompt = "\nESC for DOS, any other key to return to Mor
 // A user palette unlike the power-on one, so that giving it back shows.
 static void userColours() {
     for (int c = 0; c < 16; ++c)
-        for (int k = 0; k < 3; ++k) dac.registers[dacRegisterOfColour(c)][k] = static_cast<uint8_t>((c * 5 + k * 11) % 64);
+        for (int k = 0; k < 3; ++k)
+            dac.registers[dacRegisterOfColour(c)][k] = static_cast<uint8_t>((c * 5 + k * 11) % 64);
 }
 
 // The machine as start-up leaves it for the menu: the user's screen and
@@ -302,7 +303,8 @@ TEST(Launch, ComingBackUndoesTheDrawAndKeepsTheRunsChoices) {
         // The game runs all the same; the line says its settings are lost.
         ASSERT_EQ(pc.scripted.children.size(), 1u);
         const std::string lines = std::string("Saving configuration...\n") +
-                                  (settingsFileBlocked ? "Can't write kelv.dat!\n" : "") + "Building response file...\n";
+                                  (settingsFileBlocked ? "Can't write kelv.dat!\n" : "") +
+                                  "Building response file...\n";
         EXPECT_EQ(pc.scripted.stdoutText.rfind(lines, 0), 0u) << pc.scripted.stdoutText;
         EXPECT_EQ(pc.scripted.children[0].files["kelv.drf"],
                   "-LOADGAME 2\r\n-WARP 28\r\n-SKILL 1\r\n-FILE TWO.WAD \r\n-DEATHMATCH\r\n-TIMER 2\r\n-COM1\r\n"
@@ -346,7 +348,8 @@ TEST(Launch, FileThatCannotBeWrittenIsNamedAndNothingRuns) {
         EXPECT_EQ(pc.readFile("kelv.dat").size(), 20u) << c.blocked;
         if (std::string(c.key) == "ESC") {
             EXPECT_EQ(run.exitCode, 0);
-            EXPECT_EQ(compareCells(console.cells, reinterpret_cast<const uint8_t(*)[screenColumns][2]>(savedScreen)), "");
+            EXPECT_EQ(compareCells(console.cells, reinterpret_cast<const uint8_t(*)[screenColumns][2]>(savedScreen)),
+                      "");
         } else {
             EXPECT_EQ(run.exitCode, -1) << c.blocked;
             EXPECT_EQ(pc.scripted.clock, 0) << c.blocked;  // no pause: nothing to run
@@ -374,7 +377,7 @@ TEST(Launch, FailedWritesAreNamedAndNothingRuns) {
         std::string output;
         bool saved;
         std::string responseFile;  // "" for none
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"full disk", WriteFailure::fullDisk, 0, false,
          "Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write kelv.drf!\n", false,

@@ -28,7 +28,8 @@ TEST(LaunchScenario, TwoPlayerKeyInSinglePlayerModeChangesNothing) {
         size_t dacWrites, speakerChanges;
         std::string settingsFile;
     } runs[2];
-    const char* scripts[2] = {"key ESC\nkey ENTER\n", "checkpoint before\nkey F2\ncheckpoint after\nkey ESC\nkey ENTER\n"};
+    const char* scripts[2] = {"key ESC\nkey ENTER\n",
+                              "checkpoint before\nkey F2\ncheckpoint after\nkey ESC\nkey ENTER\n"};
     for (int i = 0; i < 2; ++i) {
         TestMachine pc;
         gameFolderWithInterpreter(pc);
@@ -41,7 +42,8 @@ TEST(LaunchScenario, TwoPlayerKeyInSinglePlayerModeChangesNothing) {
         EXPECT_FALSE(pc.fileExists("~kelv~.bat"));
         if (i == 1) {
             ASSERT_NE(pc.scripted.checkpoint("after"), nullptr);
-            EXPECT_EQ(compareCells(pc.scripted.checkpoint("before")->cells, pc.scripted.checkpoint("after")->cells), "");
+            EXPECT_EQ(compareCells(pc.scripted.checkpoint("before")->cells, pc.scripted.checkpoint("after")->cells),
+                      "");
         }
     }
     EXPECT_EQ(runs[1].stdoutText, runs[0].stdoutText);

@@ -162,9 +162,7 @@ static const KeyCase ordinaryKeyCases[] = {
      .cells = {{54, 11, "DEMO GAME ", "EEEEEEEEEE"}}},
 };
 
-TEST(MainMenuCommands, OrdinaryKeys) {
-    runKeyCases(ordinaryKeyCases, static_cast<int>(std::size(ordinaryKeyCases)));
-}
+TEST(MainMenuCommands, OrdinaryKeys) { runKeyCases(ordinaryKeyCases, static_cast<int>(std::size(ordinaryKeyCases))); }
 
 // clang-format off
 static const KeyCase extendedKeyCases[] = {
@@ -238,9 +236,7 @@ static const KeyCase extendedKeyCases[] = {
 };
 // clang-format on
 
-TEST(MainMenuCommands, ExtendedKeys) {
-    runKeyCases(extendedKeyCases, static_cast<int>(std::size(extendedKeyCases)));
-}
+TEST(MainMenuCommands, ExtendedKeys) { runKeyCases(extendedKeyCases, static_cast<int>(std::size(extendedKeyCases))); }
 
 // Each beep is 50 ms of silence and then 50 ms of 2000 Hz.
 TEST(MainMenuCommands, PlayerNumberBeepsAreTimed) {

@@ -119,9 +119,7 @@ static const KeyCase clickCases[] = {
 };
 // clang-format on
 
-TEST(MainMenuHitMap, ClicksActLikeTheirKeys) {
-    runKeyCases(clickCases, static_cast<int>(std::size(clickCases)));
-}
+TEST(MainMenuHitMap, ClicksActLikeTheirKeys) { runKeyCases(clickCases, static_cast<int>(std::size(clickCases))); }
 
 // Keys and clicks that came in while the menu was busy (here a beep) are
 // carried out in the order they were made: T typed, then a click on Single

@@ -175,7 +175,8 @@ TEST(MainMenuLayout, OptionsThatDoNotApplyAreDimmed) {
         drawOnClearedScreen();
         for (const DimmedRun& run : c.runs) {
             std::string want = run.foreground;
-            EXPECT_EQ(foregroundRun(run.column, run.row, static_cast<int>(want.size())), want) << c.name << ": " << run.name;
+            EXPECT_EQ(foregroundRun(run.column, run.row, static_cast<int>(want.size())), want)
+                << c.name << ": " << run.name;
         }
     }
 }

@@ -49,8 +49,8 @@ std::string compareColours(const std::vector<std::string>& foreground, const std
             if ((attribute & 0x0F) == wantForeground && ((attribute >> 4) & 0x07) == wantBackground) continue;
             if (differences++ < 8)
                 report << "cell (" << column << ", " << row << ") '" << char(consoleCharAt(column, row)) << "': have "
-                       << (attribute & 0x0F) << " on " << ((attribute >> 4) & 0x07) << ", want " << wantForeground << " on "
-                       << wantBackground << "\n";
+                       << (attribute & 0x0F) << " on " << ((attribute >> 4) & 0x07) << ", want " << wantForeground
+                       << " on " << wantBackground << "\n";
         }
     if (differences) report << differences << " cells differ\n";
     return report.str();
@@ -76,7 +76,8 @@ std::string checkRuns(const std::vector<CellRun>& runs) {
         std::string want = run.foreground;
         std::string colours = foregroundRun(run.column, run.row, static_cast<int>(want.size()));
         if (colours != want)
-            report << "colours at (" << run.column << ", " << run.row << "): have " << colours << ", want " << want << "\n";
+            report << "colours at (" << run.column << ", " << run.row << "): have " << colours << ", want " << want
+                   << "\n";
     }
     return report.str();
 }

@@ -72,8 +72,9 @@ protected:
     // DOSBox, runs the game alone (F3) and is left for DOS.
     void runGameAloneAndLeave(TmuxSession& session) {
         session.program = tree.bin("kelv").string();
-        session.start("-u COMSPEC -u KELV_BRIDGE KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
-                      fakeDosbox(session));
+        session.start(
+            "-u COMSPEC -u KELV_BRIDGE KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 KELV_DOSBOX=" +
+            fakeDosbox(session));
         ASSERT_TRUE(session.waitFor(menuWaiting)) << session.capture().all();
         session.keys("F3");
         ASSERT_TRUE(session.waitFor(promptWaiting)) << session.capture().all();
@@ -196,6 +197,7 @@ TEST(DesktopStart, FindsTheGameFolder) {
         int native = noEngine;
     };
     const std::string inGame = "kelv in " + game.string() + " on the window\n";
+    // clang-format off
     const Case cases[] = {
         {"nothing known opens the demo", {}, {}, "the demo on the window\n", {}},
         {"a game folder given is played and remembered", {}, game.string(), inGame, game.string() + "\n"},
@@ -214,6 +216,7 @@ TEST(DesktopStart, FindsTheGameFolder) {
         {"any folder is remembered when an engine is installed", {}, empty.string(),
          "kelv in " + empty.string() + " on the window\n", empty.string() + "\n", noIwad},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(tree.root / "config");
@@ -224,21 +227,19 @@ TEST(DesktopStart, FindsTheGameFolder) {
             fs::create_directories(remembered.parent_path());
             writeFile(remembered, *c.rememberedBefore);
         }
-        const ShellRun run = shell("cd " + shellQuoted(tree.root.string()) + " && env -u KELV_DISPLAY -u XDG_DATA_HOME HOME=" +
-                                   shellQuoted(tree.root.string()) + " XDG_CONFIG_HOME=" +
-                                   shellQuoted((tree.root / "config").string()) + " sh " +
-                                   shellQuoted((bin / "kelv-desktop").string()) +
-                                   (c.argument ? " " + shellQuoted(*c.argument) : ""));
+        const ShellRun run =
+            shell("cd " + shellQuoted(tree.root.string()) +
+                  " && env -u KELV_DISPLAY -u XDG_DATA_HOME HOME=" + shellQuoted(tree.root.string()) +
+                  " XDG_CONFIG_HOME=" + shellQuoted((tree.root / "config").string()) + " sh " +
+                  shellQuoted((bin / "kelv-desktop").string()) + (c.argument ? " " + shellQuoted(*c.argument) : ""));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(readFile(record), c.started);
         // Its own folder holds nothing but what the player puts there.
         if (c.started.find(own.string()) != std::string::npos) {
             EXPECT_TRUE(fs::is_empty(own));
         }
-        if (c.rememberedAfter)
-            EXPECT_EQ(readFile(remembered), *c.rememberedAfter);
-        else
-            EXPECT_FALSE(fs::exists(remembered));
+        if (c.rememberedAfter) EXPECT_EQ(readFile(remembered), *c.rememberedAfter);
+        else EXPECT_FALSE(fs::exists(remembered));
     }
 }
 
@@ -271,9 +272,13 @@ TEST(DesktopWindow, OpensItsOwnGameFolderAndF1Plays) {
     program.program = (prefix / "bin/kelv-desktop").string();
     const std::string home = program.dir + "/home";
     fs::create_directories(home);
-    std::vector<std::string> environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                            "XDG_DATA_HOME=" + home + "/.local/share", "COMSPEC=",
-                                            "DOOMWADDIR=", "DOOMWADPATH=", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> environment = {"HOME=" + home,
+                                            "XDG_CONFIG_HOME=" + home + "/.config",
+                                            "XDG_DATA_HOME=" + home + "/.local/share",
+                                            "COMSPEC=",
+                                            "DOOMWADDIR=",
+                                            "DOOMWADPATH=",
+                                            "SDL_AUDIODRIVER=dummy"};
     for (const SettingKey& key : settingKeys())
         if (std::string(key.variable) != "KELV_DISPLAY") environment.push_back(std::string(key.variable) + "=");
     program.start(environment);
@@ -365,7 +370,8 @@ TEST(Manual, HasAnEntryForEverySetting) {
     // One setting of each source, so that a scan that finds nothing fails.
     ASSERT_TRUE(read.count("KELV_COLOURS") && read.count("KELV_DOSBOX")) << "the sources were not read";
     ASSERT_TRUE(listed.count("KELV_MOUSE")) << "the README's settings table was not read";
-    for (const std::string& name : read) EXPECT_TRUE(manual.count(name)) << name << " is read but has no entry in kelv.1";
+    for (const std::string& name : read)
+        EXPECT_TRUE(manual.count(name)) << name << " is read but has no entry in kelv.1";
     for (const std::string& name : listed)
         EXPECT_TRUE(manual.count(name)) << name << " is in the README but has no entry in kelv.1";
 }

@@ -100,5 +100,5 @@ TEST(Console, TtyOutputKeepsAttributesAndScrollsTheWholeScreen) {
     EXPECT_EQ(attrAt(1, 24), 0x4E);  // the cell kept its colours
     EXPECT_EQ(screenCells(1, 25, 2), "cd");
     EXPECT_EQ(attrAt(1, 25), 0x07);
-    EXPECT_FALSE(console.drawn);     // a backend can tell text output from drawing
+    EXPECT_FALSE(console.drawn);  // a backend can tell text output from drawing
 }

@@ -6,9 +6,10 @@
 
 TEST(Dac, PowerOnValuesOfTheSixteenTextColours) {
     TestMachine pc;
-    struct Case { int reg, r, g, b; } cases[] = {
-        {0, 0, 0, 0}, {1, 0, 0, 42}, {4, 42, 0, 0}, {7, 42, 42, 42},
-        {56, 21, 21, 21}, {57, 21, 21, 63}, {62, 63, 63, 21}, {63, 63, 63, 63}};
+    struct Case {
+        int reg, r, g, b;
+    } cases[] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {4, 42, 0, 0},    {7, 42, 42, 42},
+                 {56, 21, 21, 21}, {57, 21, 21, 63}, {62, 63, 63, 21}, {63, 63, 63, 63}};
     for (auto c : cases) {
         EXPECT_EQ(dac.registers[c.reg][0], c.r) << c.reg;
         EXPECT_EQ(dac.registers[c.reg][1], c.g) << c.reg;

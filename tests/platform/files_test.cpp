@@ -142,9 +142,12 @@ TEST(DosFiles, AnAliasOpensItsFile) {
 }
 
 TEST(DosFiles, ValidNames) {
-    struct Case { const char* name; bool valid; } cases[] = {
-        {"DOOM2.EXE", true}, {"~KELV~.BAT", true}, {"A", true}, {"12345678.123", true},
-        {"123456789.A", false}, {"A.1234", false}, {"A.", false}, {".A", false}, {"A B.C", false}, {"A.B.C", false}};
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {{"DOOM2.EXE", true},    {"~KELV~.BAT", true}, {"A", true},   {"12345678.123", true},
+                 {"123456789.A", false}, {"A.1234", false},    {"A.", false}, {".A", false},
+                 {"A B.C", false},       {"A.B.C", false}};
     for (auto c : cases) EXPECT_EQ(dosIsValidName(c.name), c.valid) << c.name;
 }
 

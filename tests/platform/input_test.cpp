@@ -28,7 +28,9 @@ TEST(Keyboard, ExtendedKeyReadsAsZeroThenItsScanCode) {
 }
 
 TEST(Keyboard, UpperCasesOnlyLetters) {
-    struct Case { int in, out; } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {0xE4, 0xE4}, {'{', '{'}};
+    struct Case {
+        int in, out;
+    } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {0xE4, 0xE4}, {'{', '{'}};
     for (auto c : cases) EXPECT_EQ(keyUpper(c.in), c.out) << c.in;
 }
 

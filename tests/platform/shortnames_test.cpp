@@ -172,4 +172,3 @@ TEST(ShortNames, TableIsKeptUntilTheDirectoryChanges) {
 }
 
 }  // namespace
-

@@ -62,7 +62,7 @@ TEST(Settings, FileRoundTripsAndPlayerNumberIsNotLoaded) {
         const char* name;
         std::string file;
         int skill, gameType, warpLevel, comPort, modemMode, timer, turbo, sound;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"every field set", full, 4, 2, 33, 2, 1, 99, 250, 0},
         // MAP27 is 0x1A, the end of a text file, timer 13 a CR and turbo 10

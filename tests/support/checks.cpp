@@ -4,7 +4,8 @@
 
 testing::AssertionResult endedNormally(const ProgramRun& run) {
     if (run.exitCode == 0 && !run.scriptRanOut) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "exit code " << run.exitCode << (run.scriptRanOut ? ", the script ran out" : "");
+    return testing::AssertionFailure() << "exit code " << run.exitCode
+                                       << (run.scriptRanOut ? ", the script ran out" : "");
 }
 
 std::string changesOnRepaint() {

@@ -18,9 +18,9 @@ enum class WriteFailure {
 };
 
 struct FailingWritesRun {
-    bool ran = false;     // false when this machine cannot make such a folder
-    std::string why;      // what stopped it
-    std::string report;   // what the piece returned
+    bool ran = false;    // false when this machine cannot make such a folder
+    std::string why;     // what stopped it
+    std::string report;  // what the piece returned
     // The game folder when the piece had returned: name and bytes of every
     // entry, hidden ones included.
     std::map<std::string, std::string> files;

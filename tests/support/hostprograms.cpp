@@ -21,14 +21,11 @@ std::vector<std::string> environmentWith(const EnvChanges& changes) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
-        if (equals != nullptr)
-            variables[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
+        if (equals != nullptr) variables[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
     }
     for (const auto& [name, value] : changes) {
-        if (value)
-            variables[name] = *value;
-        else
-            variables.erase(name);
+        if (value) variables[name] = *value;
+        else variables.erase(name);
     }
     std::vector<std::string> result;
     for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
@@ -74,10 +71,8 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::pat
     if (child < 0) return run;
     int status = 0;
     if (waitpid(child, &status, 0) == child) {
-        if (WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status))
-            run.status = 128 + WTERMSIG(status);
+        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
     }
     run.out = readFile(outPath);
     run.err = readFile(errPath);

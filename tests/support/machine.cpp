@@ -93,7 +93,8 @@ std::string compareScreenText(const std::vector<std::string>& expected) {
     std::ostringstream report;
     int differences = 0;
     for (int r = 1; r <= screenRows; ++r) {
-        std::vector<std::string> want = r <= static_cast<int>(expected.size()) ? utf8Chars(expected[r - 1]) : std::vector<std::string>{};
+        std::vector<std::string> want =
+            r <= static_cast<int>(expected.size()) ? utf8Chars(expected[r - 1]) : std::vector<std::string>{};
         for (int c = 1; c <= screenColumns; ++c) {
             std::string have = cp437ToUtf8(consoleCharAt(c, r));
             std::string w = c <= static_cast<int>(want.size()) ? want[c - 1] : " ";
@@ -111,8 +112,8 @@ std::string compareCells(const uint8_t a[screenRows][screenColumns][2], const ui
     for (int r = 0; r < screenRows; ++r)
         for (int c = 0; c < screenColumns; ++c)
             if (std::memcmp(a[r][c], b[r][c], 2) != 0 && differences++ < 8)
-                report << "cell (" << c + 1 << ", " << r + 1 << "): char " << int(a[r][c][0]) << " attr " << int(a[r][c][1])
-                       << " vs char " << int(b[r][c][0]) << " attr " << int(b[r][c][1]) << "\n";
+                report << "cell (" << c + 1 << ", " << r + 1 << "): char " << int(a[r][c][0]) << " attr "
+                       << int(a[r][c][1]) << " vs char " << int(b[r][c][0]) << " attr " << int(b[r][c][1]) << "\n";
     if (differences) report << differences << " cells differ\n";
     return report.str();
 }

@@ -10,7 +10,7 @@
 #include "platform/scripted/scripted_backend.h"
 
 struct ProgramRun {
-    int exitCode = -1;     // the code given to exitProgram, -1 when none
+    int exitCode = -1;  // the code given to exitProgram, -1 when none
     bool scriptRanOut = false;
 };
 
@@ -59,7 +59,7 @@ ProgramRun TestMachine::call(F&& piece) {
 }
 
 // Screen helpers over the live console.
-std::string screenRow(int row);                   // UTF-8 text of one row
+std::string screenRow(int row);                           // UTF-8 text of one row
 std::string screenCells(int column, int row, int count);  // UTF-8 text of a run
 uint8_t attrAt(int column, int row);
 uint8_t charAt(int column, int row);

@@ -222,11 +222,11 @@ int TestNetwork::waitForEnd(pid_t program, int seconds) {
 std::string TestNetwork::isolationProblem() {
     // The machine's network is the one the test was started in, where its
     // parent (ctest, a shell) still is.
-    struct stat machine{};
+    struct stat machine {};
     if (stat(namespacePath(getppid()).c_str(), &machine) != 0)
         return "the network the test was started in cannot be seen";
     for (Host& host : hosts_) {
-        struct stat own{};
+        struct stat own {};
         if (stat(namespacePath(host.holder).c_str(), &own) != 0) return host.name + ": its namespace has gone";
         if (own.st_ino == machine.st_ino && own.st_dev == machine.st_dev)
             return host.name + " is the machine's own network";
@@ -311,20 +311,25 @@ Home addHome(TestNetwork& network, const HomeSetup& setup) {
               "enable_upnp=yes\n"
               "secure_mode=yes\n"
               "system_uptime=no\n"
-              "uuid=3d3cec3a-8cf0-11e0-98ee-00000000000" + n + "\n"
-              "lease_file=" + (network.folder() / ("leases-" + n)).string() + "\n"
-              "upnp_table_name=filter\n"
-              "upnp_nat_table_name=filter\n"
-              "upnp_forward_chain=miniupnpd\n"
-              "upnp_nat_chain=prerouting_miniupnpd\n"
-              "upnp_nat_postrouting_chain=postrouting_miniupnpd\n"
-              "allow 1024-65535 192.168." + n + ".0/24 1024-65535\n"
-              "deny 0-65535 0.0.0.0/0 0-65535\n");
+              "uuid=3d3cec3a-8cf0-11e0-98ee-00000000000" +
+                  n +
+                  "\n"
+                  "lease_file=" +
+                  (network.folder() / ("leases-" + n)).string() +
+                  "\n"
+                  "upnp_table_name=filter\n"
+                  "upnp_nat_table_name=filter\n"
+                  "upnp_forward_chain=miniupnpd\n"
+                  "upnp_nat_chain=prerouting_miniupnpd\n"
+                  "upnp_nat_postrouting_chain=postrouting_miniupnpd\n"
+                  "allow 1024-65535 192.168." +
+                  n +
+                  ".0/24 1024-65535\n"
+                  "deny 0-65535 0.0.0.0/0 0-65535\n");
     const std::filesystem::path log = network.folder() / ("miniupnpd-" + n + ".log");
-    home.miniupnpd = network.start(home.router,
-                                   {"miniupnpd", "-d", "-f", conf.string(), "-P",
-                                    (network.folder() / ("miniupnpd-" + n + ".pid")).string()},
-                                   log);
+    home.miniupnpd = network.start(
+        home.router,
+        {"miniupnpd", "-d", "-f", conf.string(), "-P", (network.folder() / ("miniupnpd-" + n + ".pid")).string()}, log);
     // It answers once it listens for NAT-PMP, its last step before serving.
     if (home.miniupnpd > 0 && !waitForText(log, "Listening for NAT-PMP", 20))
         network.stop(home.miniupnpd), home.miniupnpd = -1;

@@ -69,13 +69,13 @@ private:
 // A home behind its router: the router's public side on the internet host,
 // its home side, the computer inside.
 struct HomeSetup {
-    int number = 1;         // homes 1 and 2
-    bool miniupnpd = true;  // the router answers NAT-PMP/PCP and UPnP IGD
+    int number = 1;                 // homes 1 and 2
+    bool miniupnpd = true;          // the router answers NAT-PMP/PCP and UPnP IGD
     bool sharedPublicSide = false;  // the router's public side is itself carrier-grade NAT
 };
 
 struct Home {
-    std::string router;    // host names
+    std::string router;  // host names
     std::string computer;
     std::string publicAddress;  // the router's on the internet
     std::string localAddress;   // the computer's at home

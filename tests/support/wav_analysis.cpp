@@ -23,9 +23,7 @@ bool tagAt(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
 
 constexpr double sameToneTolerance = 0.002;
 
-bool sameHalfPeriod(double a, double b) {
-    return std::fabs(a - b) <= sameToneTolerance * b;
-}
+bool sameHalfPeriod(double a, double b) { return std::fabs(a - b) <= sameToneTolerance * b; }
 
 }  // namespace
 
@@ -82,8 +80,7 @@ bool parseWav(const std::vector<uint8_t>& bytes, WavContents& wav, std::string& 
 
 std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool readWav(const std::string& path, WavContents& wav, std::string& error) {
@@ -176,7 +173,7 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
         if (open && sounding && count >= 1 && windowCount >= 1) {
             // The half period running into this millisecond must match the tone so far.
             double across = crossings[windowFirst] - crossings[first + count - 1];
-            double expected = count >= 2 ? halfPeriod(first, count)
+            double expected = count >= 2         ? halfPeriod(first, count)
                               : windowCount >= 2 ? halfPeriod(windowFirst, windowCount)
                                                  : across;
             bool same = sameHalfPeriod(across, expected);
@@ -202,9 +199,7 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
     // and on again in between, the new tone started its cycle afresh. Of
     // the two, the change is where it falls on a whole millisecond.
     const double samplesPerMs = sampleRate / 1000.0;
-    auto offWholeMs = [&](double at) {
-        return std::fabs(at / samplesPerMs - std::round(at / samplesPerMs));
-    };
+    auto offWholeMs = [&](double at) { return std::fabs(at / samplesPerMs - std::round(at / samplesPerMs)); };
     for (size_t i = 1; i < segments.size(); ++i) {
         ToneSegment& before = segments[i - 1];
         ToneSegment& after = segments[i];
@@ -220,9 +215,7 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
         bool keptFits = kept >= from && kept <= to;
         bool afreshFits = afresh >= from && afresh <= to;
         if (!keptFits && !afreshFits) continue;
-        double change = !afreshFits || (keptFits && offWholeMs(kept) <= offWholeMs(afresh))
-                            ? kept
-                            : afresh;
+        double change = !afreshFits || (keptFits && offWholeMs(kept) <= offWholeMs(afresh)) ? kept : afresh;
         int64_t ms = std::llround(change / samplesPerMs);
         int64_t endMs = after.startMs + after.durationMs;
         if (ms <= before.startMs || ms >= endMs) continue;
@@ -233,8 +226,7 @@ std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int s
     return segments;
 }
 
-bool readToneSegments(const std::string& path, std::vector<ToneSegment>& segments,
-                      std::string& error) {
+bool readToneSegments(const std::string& path, std::vector<ToneSegment>& segments, std::string& error) {
     WavContents wav;
     if (!readWav(path, wav, error)) return false;
     segments = toneSegments(wav.samples, wav.sampleRate);
@@ -247,13 +239,11 @@ std::string describeSegments(const std::vector<ToneSegment>& segments) {
     for (const ToneSegment& segment : segments) {
         if (!text.empty()) text += ", ";
         if (segment.hertz <= 0) {
-            std::snprintf(part, sizeof part, "%lld+%lldms %s",
-                          static_cast<long long>(segment.startMs),
+            std::snprintf(part, sizeof part, "%lld+%lldms %s", static_cast<long long>(segment.startMs),
                           static_cast<long long>(segment.durationMs),
                           segment.hertz == 0 ? "silence" : "unmeasured sound");
         } else {
-            std::snprintf(part, sizeof part, "%lld+%lldms %.1fHz",
-                          static_cast<long long>(segment.startMs),
+            std::snprintf(part, sizeof part, "%lld+%lldms %.1fHz", static_cast<long long>(segment.startMs),
                           static_cast<long long>(segment.durationMs), segment.hertz);
         }
         text += part;

@@ -40,8 +40,7 @@ std::vector<double> zeroCrossings(const std::vector<int16_t>& samples);
 std::vector<ToneSegment> toneSegments(const std::vector<int16_t>& samples, int sampleRate);
 
 // The tones of the WAV file at `path`; false, with the reason, if it cannot be read.
-bool readToneSegments(const std::string& path, std::vector<ToneSegment>& segments,
-                      std::string& error);
+bool readToneSegments(const std::string& path, std::vector<ToneSegment>& segments, std::string& error);
 
 // "0+41ms 1000.1Hz, 41+19ms silence", for failure messages.
 std::string describeSegments(const std::vector<ToneSegment>& segments);

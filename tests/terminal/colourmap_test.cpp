@@ -29,6 +29,7 @@ struct NearestCase {
 
 // The text colours of the PC's power-on palette land on their standard
 // colours; those of the menu palette keep their hue.
+// clang-format off
 const NearestCase nearestCases[] = {
     {"black", 0, 0, 0, 0, 16},
     {"blue", 0, 0, 42, 4, 19},
@@ -52,6 +53,7 @@ const NearestCase nearestCases[] = {
     {"menuGrey", 40, 40, 40, 7, 247},
     {"almostBlack", 5, 5, 5, 0, 233},
 };
+// clang-format on
 
 class Nearest : public ::testing::TestWithParam<NearestCase> {};
 

@@ -38,9 +38,11 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     // under TMPDIR: the run's own folders, not the user's.
     mkdir((session.dir + "/home").c_str(), 0700);
     mkdir((session.dir + "/tmp").c_str(), 0700);
-    session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX KELV_ENGINE=dosbox"
-                  " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
-                  " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
+    session.start(
+        "-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX KELV_ENGINE=dosbox"
+        " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
+        " HOME=" +
+        session.dir + "/home TMPDIR=" + session.dir + "/tmp");
     Deadline deadline(300);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
 
@@ -50,8 +52,8 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     session.keys("Space");
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
     session.literal("t");
-    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; },
-                                deadline.secondsLeft()))
+    ASSERT_TRUE(
+        session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; }, deadline.secondsLeft()))
         << session.capture().all();
     session.keys("F2");
     ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
@@ -80,17 +82,22 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     // What stays on the terminal: the start-up lines and each launch's
     // lines with its prompt, and nothing from DOSBox.
     ASSERT_TRUE(session.waitForText("after the program", deadline.secondsLeft())) << session.capture().all();
-    EXPECT_EQ(session.capture().all(),
-              std::string("before the program\n") + startUpLines +
-              "Saving configuration...\n"
-              "Building response file...\n"
-              "\n" + returnPrompt + "\n"
-              "Saving configuration...\n"
-              "Building response file...\n"
-              "\n" + returnPrompt + "\n"
-              "Saving configuration...\n"
-              "\n" + returnPrompt + "\n"
-              "after the program\n");
+    EXPECT_EQ(session.capture().all(), std::string("before the program\n") + startUpLines +
+                                           "Saving configuration...\n"
+                                           "Building response file...\n"
+                                           "\n" +
+                                           returnPrompt +
+                                           "\n"
+                                           "Saving configuration...\n"
+                                           "Building response file...\n"
+                                           "\n" +
+                                           returnPrompt +
+                                           "\n"
+                                           "Saving configuration...\n"
+                                           "\n" +
+                                           returnPrompt +
+                                           "\n"
+                                           "after the program\n");
 }
 
 // Two players on one machine, each program in a terminal of its own, its
@@ -111,10 +118,11 @@ struct Player {
         mkdir((session.dir + "/tmp").c_str(), 0700);
     }
     void start(const std::string& settings) {
-        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_PORT"
-                      " -u KELV_LINK KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
-                      " SDL_AUDIODRIVER=dummy HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp " +
-                      settings);
+        session.start(
+            "-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_PORT"
+            " -u KELV_LINK KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
+            " SDL_AUDIODRIVER=dummy HOME=" +
+            session.dir + "/home TMPDIR=" + session.dir + "/tmp " + settings);
     }
 };
 
@@ -146,7 +154,8 @@ void playTwoPlayers(Link link) {
     } else {
         waiting.session.literal("i");
         calling.session.literal("d");
-        ASSERT_TRUE(calling.session.waitForText("127.0.0.1", deadline.secondsLeft())) << calling.session.capture().all();
+        ASSERT_TRUE(calling.session.waitForText("127.0.0.1", deadline.secondsLeft()))
+            << calling.session.capture().all();
         calling.session.keys("Enter");
     }
     for (Player* player : {&waiting, &calling})

@@ -99,8 +99,8 @@ protected:
     // Runs the engine itself (not through the program) in the folder.
     void runEngineDirectly(const std::string& dir, const std::string& arguments) {
         std::string command = "cd '" + dir + "' && HOME='" + dir + "/home'" +
-                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                              engine + " -iwad doom2.wad -gameversion 1.666 " + arguments + " >fixture.log 2>&1";
+                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + engine +
+                              " -iwad doom2.wad -gameversion 1.666 " + arguments + " >fixture.log 2>&1";
         std::system(command.c_str());
     }
 
@@ -124,7 +124,7 @@ struct OnePlayerCase {
     // 15 that the PC's keyboard buffer holds.
     const char* keys;
     const char* response;  // what the program writes in kelv.drf before kelv.prm
-    int skill, map;                // the recorded game (skill from 0)
+    int skill, map;        // the recorded game (skill from 0)
     bool respawn, fast, noMonsters;
     const char* turbo;     // the engine's turbo line, "" for none
     const char* pwadFile;  // the PWAD in the folder, by its name on disk
@@ -132,6 +132,7 @@ struct OnePlayerCase {
     bool savedGame;        // a saved game of the PWAD's MAP07 is loaded
 };
 
+// clang-format off
 const OnePlayerCase onePlayerCases[] = {
     {"FirstRunSettings", "", "-WARP 1\r\n-SKILL 1\r\n", 0, 1, 0, 0, 0, "", "Mixed3.Wad", false, false},
     {"NightmareRespawnFastOnMap17", "5 r f w Right Enter", "-WARP 17\r\n-SKILL 5\r\n-RESPAWN\r\n-FAST\r\n", 4, 17,
@@ -151,6 +152,7 @@ const OnePlayerCase onePlayerCases[] = {
      "-LOADGAME 2\r\n-WARP 1\r\n-SKILL 1\r\n-FILE EXITAT~1.WAD \r\n", 0, 0, 0, 0, 0, "", "Exit At Once.wad", true,
      true},
 };
+// clang-format on
 
 class NativeOnePlayer : public NativeGames, public testing::WithParamInterface<OnePlayerCase> {};
 
@@ -189,8 +191,8 @@ TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
         EXPECT_EQ(demo->respawn != 0, c.respawn);
         EXPECT_EQ(demo->fast != 0, c.fast);
         EXPECT_EQ(demo->noMonsters != 0, c.noMonsters);
-        EXPECT_TRUE(contains(output, "startskill " + std::to_string(c.skill) + "  deathmatch: 0  startmap: " +
-                                         std::to_string(c.map)))
+        EXPECT_TRUE(contains(
+            output, "startskill " + std::to_string(c.skill) + "  deathmatch: 0  startmap: " + std::to_string(c.map)))
             << output;
     }
     EXPECT_TRUE(contains(output, "player 1 of 1 (1 nodes)")) << output;
@@ -217,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, NativeOnePlayer, testing::ValuesIn(onePlayerC
 // engine's stand-ins and Freedoom; F1 plays the menu's skill and level.
 struct FirstGameCase {
     const char* name;
-    const char* environment;  // KELV_ variables of the run
+    const char* environment;   // KELV_ variables of the run
     const char* settingsFile;  // ~/.config/morvane2/morvane2.conf, null for none
 };
 
@@ -340,8 +342,8 @@ TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
     EXPECT_TRUE(session.waitForText("NET GAME", deadline.secondsLeft())) << session.capture().all();
     EXPECT_FALSE(contains(session.capture().all(), "OLD GAME")) << session.capture().all();
     session.keys("Escape");
-    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return !contains(s.all(), "NET GAME"); },
-                                deadline.secondsLeft()))
+    ASSERT_TRUE(
+        session.waitFor([](const PaneScreen& s) { return !contains(s.all(), "NET GAME"); }, deadline.secondsLeft()))
         << session.capture().all();
     session.literal("q");
     ASSERT_TRUE(session.waitForText("(key for DOS)", deadline.secondsLeft())) << session.capture().all();
@@ -455,9 +457,11 @@ TEST_F(NativeGames, TwoPlayerGamesThatCannotConnect) {
     session.keys("t l F2");
     ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << terminalHistory(session);
     std::string screen = session.capture().all();
-    EXPECT_TRUE(contains(screen, "Building response file...\n(adding kelv.prm...)\n"
-                                 "kelv-engine: \"Already connected\" has no native meaning: wait for call or dial\n"
-                                 "\n" + std::string(returnPrompt)))
+    EXPECT_TRUE(contains(screen,
+                         "Building response file...\n(adding kelv.prm...)\n"
+                         "kelv-engine: \"Already connected\" has no native meaning: wait for call or dial\n"
+                         "\n" +
+                             std::string(returnPrompt)))
         << screen;
 
     session.keys("Space");
@@ -467,8 +471,9 @@ TEST_F(NativeGames, TwoPlayerGamesThatCannotConnect) {
     // Nobody answers: one line says so, and the engine, which would then
     // ask its master server on the internet, is not started.
     const std::string history = terminalHistory(session);
-    EXPECT_TRUE(contains(history, "Calling 127.0.0.1:9...\nNobody answers at 127.0.0.1 (port 9) after 10 s: check the "
-                                  "number, and that your friend is waiting for the call; the game was not started\n"))
+    EXPECT_TRUE(contains(history,
+                         "Calling 127.0.0.1:9...\nNobody answers at 127.0.0.1 (port 9) after 10 s: check the "
+                         "number, and that your friend is waiting for the call; the game was not started\n"))
         << history;
     EXPECT_FALSE(contains(history, "No response from server")) << history;
 

@@ -55,10 +55,23 @@ struct Player {
 
     // The launch as the program starts it: INTERPRETER /C ~kelv~.bat.
     std::vector<std::string> command(const std::string& interpreter, const std::vector<std::string>& settings) const {
-        std::vector<std::string> argv = {"env", "-C", game.string(), "-u", "KELV_ENGINE", "-u", "KELV_PORT",
-                                         "-u", "KELV_LINK", "-u", "KELV_ROUTER", "-u", "KELV_DOSBOX",
-                                         "HOME=" + (game / "home").string(), "TMPDIR=" + (game / "tmp").string(),
-                                         "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        std::vector<std::string> argv = {"env",
+                                         "-C",
+                                         game.string(),
+                                         "-u",
+                                         "KELV_ENGINE",
+                                         "-u",
+                                         "KELV_PORT",
+                                         "-u",
+                                         "KELV_LINK",
+                                         "-u",
+                                         "KELV_ROUTER",
+                                         "-u",
+                                         "KELV_DOSBOX",
+                                         "HOME=" + (game / "home").string(),
+                                         "TMPDIR=" + (game / "tmp").string(),
+                                         "SDL_VIDEODRIVER=dummy",
+                                         "SDL_AUDIODRIVER=dummy"};
         // The stand-in game is no MZ program: the bridge runs it in DOSBox
         // only when told.
         if (interpreter == "bridge") argv.push_back("KELV_ENGINE=dosbox");
@@ -96,7 +109,7 @@ protected:
     bool mapped(const char* protocol, unsigned port) {
         const std::string rules = routerRules(network, waiting);
         return contains(rules, std::string(protocol) == "tcp" ? "0x6 th dport " + std::to_string(port)
-                                                               : "0x11 th dport " + std::to_string(port)) ||
+                                                              : "0x11 th dport " + std::to_string(port)) ||
                contains(rules, std::string(protocol) + " dport " + std::to_string(port) + " dnat");
     }
 
@@ -104,9 +117,7 @@ protected:
     Home waiting, calling;
 };
 
-bool dosboxPairRuns() {
-    return findOnPath("dosbox") && std::filesystem::exists(buildDir() / "standin_driver.com");
-}
+bool dosboxPairRuns() { return findOnPath("dosbox") && std::filesystem::exists(buildDir() / "standin_driver.com"); }
 
 struct DosboxCase {
     const char* name;
@@ -180,11 +191,13 @@ TEST_F(ThroughRouters, RouterThatOpensNothingIsForwardedByHand) {
                    "Your router did not open port 2342: forward TCP port 2342 to this computer (192.168.1.20), or let "
                    "your friend wait for the call instead\n"
                    "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n",
+                   // clang-format off
                    [&] {
                        network.run(waiting.router, {"nft", "add", "rule", "inet", "filter", "prerouting", "iifname",
                                                     "wan0", "tcp", "dport", "2342", "dnat", "ip", "to",
                                                     waiting.localAddress});
                    });
+    // clang-format on
     EXPECT_EQ(network.problem(), "");
 }
 
@@ -197,9 +210,8 @@ TEST_F(ThroughRouters, SharedAddressIsNamed) {
     // A stand-in DOSBox: the line comes before DOSBox starts.
     writeFile(host.game / "dosbox", "#!/bin/sh\nexit 0\n");
     chmod((host.game / "dosbox").c_str(), 0755);
-    const ToolRun run = network.runTool(waiting.computer,
-                                        host.command("bridge", {"KELV_DOSBOX=" + (host.game / "dosbox").string()}),
-                                        host.game);
+    const ToolRun run = network.runTool(
+        waiting.computer, host.command("bridge", {"KELV_DOSBOX=" + (host.game / "dosbox").string()}), host.game);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
               "Your provider shares one address among many homes: calls cannot reach you; let your friend wait for "
@@ -274,10 +286,10 @@ struct FailureCase {
     const char* name;
     const char* interpreter;
     const char* response;
-    int heldPort;       // SOCK_STREAM or SOCK_DGRAM for port 2342 held, 0 for none
-    bool fromHome;      // dialled from the second home, through both routers
+    int heldPort;   // SOCK_STREAM or SOCK_DGRAM for port 2342 held, 0 for none
+    bool fromHome;  // dialled from the second home, through both routers
     const char* said;
-    int seconds;        // the line comes within this
+    int seconds;  // the line comes within this
 };
 
 const FailureCase failureCases[] = {
@@ -327,9 +339,9 @@ TEST_P(CallFailures, AreOneLineAndStartNothing) {
     ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
 
     const auto begun = std::chrono::steady_clock::now();
-    const ToolRun run =
-        c.fromHome ? network.runTool(calling.computer, player.command(c.interpreter, settings), player.game)
-                   : runTool(player.command(c.interpreter, settings), player.game);
+    const ToolRun run = c.fromHome
+                            ? network.runTool(calling.computer, player.command(c.interpreter, settings), player.game)
+                            : runTool(player.command(c.interpreter, settings), player.game);
     const auto took = std::chrono::steady_clock::now() - begun;
 
     EXPECT_EQ(run.status, 1);

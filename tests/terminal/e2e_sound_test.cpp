@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/terminal/tmuxsession.h"
 #include "tests/support/wav_analysis.h"
+#include "tests/terminal/tmuxsession.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ TEST_F(RealSpeaker, WithoutAudioDeviceNothingIsSaidAndNothingWaits) {
         ASSERT_TRUE(session.waitFor(menuWaiting, 60)) << c.name << "\n" << session.capture().all();
         auto waited = std::chrono::steady_clock::now() - started;
         EXPECT_LT(waited, ownStartUp + startUpAllowance)
-            << c.name << ": the menu took "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+            << c.name << ": the menu took " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+            << " ms";
         std::string menu = session.capture().all();
         EXPECT_EQ(menu.find("ALSA"), std::string::npos) << c.name << "\n" << menu;
 
@@ -155,8 +155,7 @@ TEST_F(RealSpeaker, WithoutAudioDeviceNothingIsSaidAndNothingWaits) {
         ASSERT_TRUE(session.waitForText("after the program", 60)) << c.name << "\n" << session.capture().all();
         // The normal screen holds the shell's lines and the start-up lines,
         // and nothing else.
-        EXPECT_EQ(session.capture().all(),
-                  std::string("before the program\n") + startUpLines + "after the program\n")
+        EXPECT_EQ(session.capture().all(), std::string("before the program\n") + startUpLines + "after the program\n")
             << c.name;
     }
 }

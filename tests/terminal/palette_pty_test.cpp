@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "ptyprogram.h"
@@ -25,10 +25,12 @@ const char* const ownColours[16] = {
 };
 
 // The menu's 16 colours as the DAC holds them (6-bit).
+// clang-format off
 const int menuColours[16][3] = {
     {0, 0, 0},   {0, 0, 20},  {0, 50, 0},   {50, 50, 0}, {50, 0, 0},  {50, 0, 50},  {63, 63, 0},  {40, 40, 40},
     {30, 30, 30}, {0, 0, 63}, {53, 43, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
 };
+// clang-format on
 
 int widen(int sixBits) { return (sixBits * 255 + 31) / 63; }
 
@@ -38,7 +40,7 @@ struct Piece {
     enum Kind { osc, csi, text, other } kind;
     std::string body;  // the OSC string or the CSI parameters and final
     size_t at;
-    bool ended;        // an OSC string with its end
+    bool ended;  // an OSC string with its end
 };
 
 std::vector<Piece> piecesOf(const std::string& out, size_t from = 0) {
@@ -434,8 +436,7 @@ std::string notLinuxMenuEntries(const std::string& out, size_t from, size_t to) 
 }
 
 // Its palette reset, then what leaves console mode there.
-const std::string linuxGiveBack =
-    "\x1b]R\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?0c";
+const std::string linuxGiveBack = "\x1b]R\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?0c";
 
 class LinuxConsole : public ::testing::TestWithParam<WayOut> {};
 

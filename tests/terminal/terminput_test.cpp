@@ -16,10 +16,8 @@ std::string describe(const std::vector<InputEvent>& events) {
         if (!text.empty()) text += ' ';
         if (e.kind == InputEvent::mouse)
             text += "m(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.buttons) + ")";
-        else if (e.code == 0)
-            text += "0:" + std::to_string(e.scan);
-        else
-            text += std::to_string(e.code);
+        else if (e.code == 0) text += "0:" + std::to_string(e.scan);
+        else text += std::to_string(e.code);
     }
     return text;
 }
@@ -44,6 +42,7 @@ struct Case {
     const char* events;
 };
 
+// clang-format off
 const Case cases[] = {
     {"xtermUp", "\x1b[A", "0:72"},
     {"xtermDown", "\x1b[B", "0:80"},
@@ -124,6 +123,7 @@ const Case cases[] = {
     {"altBracket", "\x1b]" "b", "0:27 98"},
     {"altBracketTimesOut", "\x1b]", "0:27"},
 };
+// clang-format on
 
 class ParserCase : public ::testing::TestWithParam<Case> {};
 
@@ -138,8 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ParserCase, ::testing::ValuesIn(cases),
 // The terminal's answers to the palette query and the attributes request
 // are kept for the backend; the keys around them arrive as typed.
 TEST(Parser, KeepsAnswersApart) {
-    const std::string bytes = "a\x1b]4;1;rgb:0000/0000/cdcd\x1b\\b\x1b]4;2;rgb:00/cd/00\x07"
-                              "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" "c\x1b]4;3;" + std::string(40, '0') + "\x07";
+    const std::string bytes =
+        "a\x1b]4;1;rgb:0000/0000/cdcd\x1b\\b\x1b]4;2;rgb:00/cd/00\x07"
+        "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+        "c\x1b]4;3;" +
+        std::string(40, '0') + "\x07";
     for (bool oneByOne : {false, true}) {
         InputParser parser;
         parserStart(parser);
@@ -147,8 +150,7 @@ TEST(Parser, KeepsAnswersApart) {
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
         if (oneByOne)
             for (size_t i = 0; i < bytes.size(); i++) parserFeed(parser, data + i, 1, events);
-        else
-            parserFeed(parser, data, bytes.size(), events);
+        else parserFeed(parser, data, bytes.size(), events);
         EXPECT_EQ(describe(events), "97 98 99");
         EXPECT_EQ(parser.replies, (std::vector<std::string>{"4;1;rgb:0000/0000/cdcd", "4;2;rgb:00/cd/00"}));
         EXPECT_EQ(parser.attributeReplies, 1);
@@ -171,10 +173,12 @@ TEST(Parser, EscapeWaitsForMore) {
 // Kilobytes of broken and unknown sequences in one read give no key, and
 // the keys after them all arrive.
 TEST(Parser, FloodOfBrokenSequences) {
+    // clang-format off
     const std::string broken[] = {
         "\x1b[99~", "\x1b[" + std::string(50, '7') + "A", "\x1b[?62;c", "\xff\xc3", "\x1b[<64;9;9M",
         "\x1b[I", "\x1b[12\x1b[<65;1;1M", "\x1b[1 q", "\x1b[[Z", "\x1b[<0;5M",
     };
+    // clang-format on
     std::string flood;
     for (int i = 0; flood.size() < 8192; i++) flood += broken[i % 10];
     flood += "ab\x1b[A\x1bOP\r";

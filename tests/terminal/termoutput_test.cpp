@@ -72,9 +72,9 @@ std::string differences(VtScreen& vt, const Frame& frame) {
                         (want.background == anyColour || got.background == want.background);
             if (!same && shown++ < 5) {
                 char line[160];
-                std::snprintf(line, sizeof line, "cell (%d,%d): want U+%04X %x/%x, got U+%04X %x/%x\n", c + 1,
-                              r + 1, cp437ToUnicode(static_cast<uint8_t>(want.glyph)), want.foreground,
-                              want.background, got.codePoint, got.foreground, got.background);
+                std::snprintf(line, sizeof line, "cell (%d,%d): want U+%04X %x/%x, got U+%04X %x/%x\n", c + 1, r + 1,
+                              cp437ToUnicode(static_cast<uint8_t>(want.glyph)), want.foreground, want.background,
+                              got.codePoint, got.foreground, got.background);
                 report += line;
             }
         }
@@ -126,11 +126,13 @@ struct DepthWidth {
     int columns;
 };
 
+// clang-format off
 const DepthWidth depthWidths[] = {
     {"trueColour80", ColourDepth::trueColour, 80},   {"palette256At80", ColourDepth::palette256, 80},
     {"standard16At80", ColourDepth::standard16, 80}, {"trueColour100", ColourDepth::trueColour, 100},
     {"palette256At132", ColourDepth::palette256, 132},
 };
+// clang-format on
 
 class Render : public ::testing::TestWithParam<DepthWidth> {};
 
@@ -181,6 +183,7 @@ struct ChangeCase {
     const char* text;  // the glyphs that must be sent, and no others
 };
 
+// clang-format off
 const ChangeCase changeCases[] = {
     {"oneCell", [](Picture& p) { p.cells[9][4][0] = 'X'; }, "X"},
     {"aWord", [](Picture& p) { put(p, 30, 12, "Hello", 0x1E); }, "Hello"},
@@ -190,6 +193,7 @@ const ChangeCase changeCases[] = {
     {"blankForNull", [](Picture& p) { p.cells[20][21][0] = 0; }, ""},
     {"twoCellsApart", [](Picture& p) { p.cells[0][0][0] = 'a'; p.cells[24][79][0] = 'b'; }, "ab"},
 };
+// clang-format on
 
 class Change : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -221,6 +225,7 @@ struct SequenceCase {
 
 // White on blue, grey, light red, light blue, blue, at each depth, on a
 // blank terminal. The Linux console takes bright as bold and keeps it.
+// clang-format off
 const SequenceCase sequenceCases[] = {
     {"trueColour", ColourDepth::trueColour, false,
      "\x1b[38;2;243;242;241;48;2;19;18;17mW\x1b[38;2;115;114;113mg\x1b[38;2;195;194;193mr\x1b[38;2;147;146;145mb"
@@ -234,6 +239,7 @@ const SequenceCase sequenceCases[] = {
     {"linuxConsolePalette", ColourDepth::terminalPalette, true,
      "\x1b[1;37;41mW\x1b[22;37mg\x1b[1;34mr\x1b[31mb\x1b[22;31md"},
 };
+// clang-format on
 
 class Sequence : public ::testing::TestWithParam<SequenceCase> {};
 

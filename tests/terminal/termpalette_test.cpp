@@ -90,6 +90,7 @@ struct GiveBackCase {
     const char* expected;
 };
 
+// clang-format off
 const GiveBackCase giveBackCases[] = {
     {"everyEntryAnswered", PaletteStyle::xterm,
      {"rgb:0000/0000/0000", "rgb:cdcd/0000/0000", "rgb:0/cd/0", "rgb:c/c/0", "rgb:0000/0000/eeee", "rgb:1/2/3",
@@ -103,6 +104,7 @@ const GiveBackCase giveBackCases[] = {
      "\x1b]4;0;rgb:00/00/00;2;rgb:00/cd/00\x1b\\\x1b]104;1;3;4;5;6;7;8;9;10;11;12;13;14;15\x1b\\"},
     {"linuxConsole", PaletteStyle::linuxConsole, {}, "\x1b]R"},
 };
+// clang-format on
 
 class PaletteGiveBack : public ::testing::TestWithParam<GiveBackCase> {};
 
@@ -124,12 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, PaletteGiveBack, ::testing::ValuesIn(giveBackC
 // What comes back is the terminal's, and only a colour in the answer form
 // is ever sent back to it.
 TEST(PaletteAnswer, OnlyWellFormedAnswersAreTaken) {
+    // clang-format off
     const char* const refused[] = {
         "4;16;rgb:0000/0000/0000", "4;-1;rgb:0/0/0",      "4;1;rgb:00/00",      "4;1;rgb:00000/0/0",
         "4;1;rgb:0/0/0;2;rgb:1/1/1", "4;1;rgb:0/0/0\x1b[2J", "4;1;#000000",        "4;1;?",
         "4;1;rgb:g/0/0",           "4;1;rgb:/0/0",        "4;1;rgb:0/0/0/",     "4;100;rgb:0/0/0",
         "10;rgb:0/0/0",            "4;;rgb:0/0/0",        "4;1",                "",
     };
+    // clang-format on
     for (const char* answer : refused) {
         TerminalPalette palette;
         paletteStart(palette, PaletteStyle::xterm);

@@ -3,10 +3,10 @@
 // clicks, and a value box edited with the terminal's editing keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <unistd.h>
 
 #include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
@@ -198,7 +198,8 @@ TEST_F(RealTerminalDialogs, ValueBoxEditsWithTheTerminalsEditingKeys) {
     for (const Step& step : steps) {
         session.keys(step.keys);
         EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return rowHas(s, 15, step.field); }))
-            << step.keys << "\n" << session.capture().all();
+            << step.keys << "\n"
+            << session.capture().all();
     }
     // While a value is edited the cursor stands in the field; afterwards it
     // is hidden again.

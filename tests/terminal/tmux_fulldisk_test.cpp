@@ -5,11 +5,11 @@
 // before stays byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <dirent.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
@@ -77,9 +77,10 @@ TEST(RealTerminalFullDisk, LaunchNamesTheFileAndTheOldSettingsStay) {
     session.keys("F1");
     ASSERT_TRUE(session.waitForText("ESC for DOS, any other key to return to Morvane...")) << session.capture().all();
     std::string text = session.capture().all();
-    EXPECT_NE(text.find("Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write kelv.drf!\n\n"
-                        "ESC for DOS, any other key to return to Morvane..."),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Saving configuration...\nCan't write kelv.dat!\nBuilding response file...\nCan't write kelv.drf!\n\n"
+                  "ESC for DOS, any other key to return to Morvane..."),
+        std::string::npos)
         << text;
 
     // Back at the menu, skill 3 is still the choice.

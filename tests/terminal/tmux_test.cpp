@@ -2,13 +2,13 @@
 // the screen with its colours out, and the terminal given back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
-#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "tests/support/hostfiles.h"
 #include "tmuxsession.h"
@@ -156,7 +156,8 @@ TEST_F(RealTerminal, ClicksActLikeTheirKeys) {
     for (const ClickCase& c : clickCases) {
         session.bytes(c.report);
         EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(c.column, c.row).glyph == c.glyph; }))
-            << c.name << "\n" << session.capture().all();
+            << c.name << "\n"
+            << session.capture().all();
     }
 }
 
@@ -185,7 +186,8 @@ TEST_F(RealTerminal, FunctionKeysAndAltDigitsAreDecoded) {
         if (c.bytes) session.bytes(c.bytes);
         else session.keys(c.tmuxKey);
         EXPECT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(c.column, c.row).glyph == c.glyph; }))
-            << c.name << "\n" << session.capture().all();
+            << c.name << "\n"
+            << session.capture().all();
     }
     // Alt+3 forces player 3, which only the settings file shows.
     session.keys("M-3");
@@ -380,8 +382,8 @@ std::string screenDifferences(const PaneScreen& have, const PaneScreen& want) {
             if (a.glyph != b.glyph || (!blank && a.foreground != b.foreground) ||
                 (colourKnown && a.background != b.background))
                 report += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" + a.glyph + "' " +
-                          a.foreground + "/" + a.background + " instead of '" + b.glyph + "' " + b.foreground +
-                          "/" + b.background + "\n";
+                          a.foreground + "/" + a.background + " instead of '" + b.glyph + "' " + b.foreground + "/" +
+                          b.background + "\n";
         }
     return report;
 }
@@ -473,7 +475,8 @@ TEST_F(RealTerminal, TooSmallTerminalIsRefused) {
         session.start("", "", c.columns, c.rows);
         ASSERT_TRUE(session.waitForExit());
         EXPECT_EQ(session.exitCode(), 1);
-        EXPECT_EQ(session.record("stderr.txt"), "kelv: the terminal is " + size + "; Morvane II needs at least 80x25\n");
+        EXPECT_EQ(session.record("stderr.txt"),
+                  "kelv: the terminal is " + size + "; Morvane II needs at least 80x25\n");
         EXPECT_EQ(session.record("stty.after"), session.record("stty.before"));
         std::string text = session.capture().all();
         EXPECT_EQ(text.find("Initializing"), std::string::npos) << text;
@@ -543,8 +546,7 @@ TEST(RealTerminalSettings, BadSettingIsOneLineBeforeTheScreen) {
         }
         session.errorsInPane = true;
         // Wide enough for the line to stand on one row.
-        session.start("-u KELV_PORT -u KELV_DISPLAY XDG_CONFIG_HOME=" + config + " KELV_COLOURS=24bit " +
-                          c.environment,
+        session.start("-u KELV_PORT -u KELV_DISPLAY XDG_CONFIG_HOME=" + config + " KELV_COLOURS=24bit " + c.environment,
                       "", 160);
         ASSERT_TRUE(session.waitForExit()) << session.capture().all();
         EXPECT_EQ(session.exitCode(), 1);

@@ -104,18 +104,18 @@ std::string TmuxSession::tmux(const std::string& arguments) {
 }
 
 void TmuxSession::start(const std::string& environment, const std::string& arguments, int columns, int rows) {
-    std::string script =
-        "cd " + shellQuoted(dir) + "\n"
-        "printf 'before the program\\n'\n"
-        "stty -g > stty.before\n"
-        "env " + environment + " sh -c 'echo $$ > kelv.pid; exec \"$0\" \"$@\"' " +
-        shellQuoted(program) + " " + arguments +
-        (errorsInPane ? "\n" : " 2> stderr.txt\n") +
-        "code=$?\n"
-        "stty -g > stty.after\n"
-        "echo $code > exit.code\n"
-        "printf 'after the program\\n'\n"
-        "exec sleep 100000\n";
+    std::string script = "cd " + shellQuoted(dir) +
+                         "\n"
+                         "printf 'before the program\\n'\n"
+                         "stty -g > stty.before\n"
+                         "env " +
+                         environment + " sh -c 'echo $$ > kelv.pid; exec \"$0\" \"$@\"' " + shellQuoted(program) + " " +
+                         arguments + (errorsInPane ? "\n" : " 2> stderr.txt\n") +
+                         "code=$?\n"
+                         "stty -g > stty.after\n"
+                         "echo $code > exit.code\n"
+                         "printf 'after the program\\n'\n"
+                         "exec sleep 100000\n";
     writeFile(dir + "/run.sh", script);
     tmux("new-session -d -s kelv -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          shellQuoted("sh " + shellQuoted(dir + "/run.sh")));

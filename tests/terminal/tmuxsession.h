@@ -77,12 +77,11 @@ struct TmuxSession {
     // Starts a shell that prints a line, runs kelv with these environment
     // settings and arguments, records its exit code and the terminal
     // settings before and after, then prints another line and waits.
-    void start(const std::string& environment = "", const std::string& arguments = "", int columns = 80,
-               int rows = 25);
+    void start(const std::string& environment = "", const std::string& arguments = "", int columns = 80, int rows = 25);
 
     void keys(const std::string& tmuxKeyNames);  // send-keys by name: "Enter", "F9"
-    void literal(const std::string& text);        // send-keys -l
-    void bytes(const std::string& raw);           // send-keys -H: exactly these bytes
+    void literal(const std::string& text);       // send-keys -l
+    void bytes(const std::string& raw);          // send-keys -H: exactly these bytes
 
     PaneScreen capture();
     // Captures until the condition holds; false after the time allowed.

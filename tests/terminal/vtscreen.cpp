@@ -20,9 +20,7 @@ std::vector<int> numbers(const std::string& parameters) {
     return result;
 }
 
-int arg(const std::vector<int>& n, size_t i, int fallback) {
-    return i < n.size() && n[i] > 0 ? n[i] : fallback;
-}
+int arg(const std::vector<int>& n, size_t i, int fallback) { return i < n.size() && n[i] > 0 ? n[i] : fallback; }
 
 int clampTo(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
 
@@ -105,9 +103,7 @@ void csi(VtScreen& vt, const std::string& parameters, char final) {
         move = false;
         colour(vt, n);
         break;
-    default:
-        fault(vt, std::string("CSI ") + parameters + final);
-        return;
+    default: fault(vt, std::string("CSI ") + parameters + final); return;
     }
     if (move) vt.pendingWrap = false;
 }
@@ -143,8 +139,8 @@ void vtFeed(VtScreen& vt, const std::string& bytes) {
                 continue;
             }
             size_t j = i + 2;
-            while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40 ||
-                                        static_cast<unsigned char>(bytes[j]) > 0x7E))
+            while (j < bytes.size() &&
+                   (static_cast<unsigned char>(bytes[j]) < 0x40 || static_cast<unsigned char>(bytes[j]) > 0x7E))
                 j++;
             if (j >= bytes.size()) {
                 fault(vt, "unfinished sequence");

@@ -188,6 +188,7 @@ TEST(BridgeDosboxConf, UserAutoexecIsLeftOut) {
         const char* user;
         const char* kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"sections of any case", "# my settings\n[sdl]\nfullscreen=true\n\n[autoexec]\nmount c /somewhere/else\nc:\n"
                                  "[CPU]\ncycles=12000\n[AUTOEXEC]\nkeyb gr\n",
@@ -205,6 +206,7 @@ TEST(BridgeDosboxConf, UserAutoexecIsLeftOut) {
         {"vertical tab before the header", "[sdl]\n\v[autoexec]\nfullscreen=true\n",
          "[sdl]\n\v[autoexec]\nfullscreen=true\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         saveFuzzSeed("fuzz_gamefolderwords", c.name, std::string(1, '\0') + c.user);

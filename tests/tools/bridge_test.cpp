@@ -17,9 +17,9 @@
 #include <future>
 #include <thread>
 
-#include "tests/support/netns.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
+#include "tests/support/netns.h"
 #include "tools/bridge/listener.h"
 #include "tools/call/callreport.h"
 #include "tools/call/exchange.h"
@@ -93,10 +93,8 @@ struct BridgeFixture {
         std::vector<std::string> session;
         bool inSession = false;
         for (const std::string& line : lines) {
-            if (inSession && !line.empty())
-                session.push_back(line);
-            if (line == "[autoexec]")
-                inSession = true;
+            if (inSession && !line.empty()) session.push_back(line);
+            if (line == "[autoexec]") inSession = true;
         }
         return session;
     }
@@ -140,6 +138,7 @@ TEST(Bridge, CommandLineReachesDosAsWritten) {
         std::vector<std::string> line;
         const char* session;
     };
+    // clang-format off
     const Case cases[] = {
         {"the game", {"doom2.exe"}, "@call doom2.exe"},
         {"the launch batch file", {"~kelv~.bat"}, "@call ~kelv~.bat"},
@@ -153,13 +152,13 @@ TEST(Bridge, CommandLineReachesDosAsWritten) {
         {"lists and pipes", {"x.bat && touch PWNED || touch PWNED | touch PWNED &"},
          "@call x.bat && touch PWNED || touch PWNED | touch PWNED &"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeFixture bridge;
         const std::string pwned = (bridge.root.path / "pwned").string();
         std::vector<std::string> args = {"/C"};
-        for (const std::string& word : c.line)
-            args.push_back(replaced(word, "PWNED", pwned));
+        for (const std::string& word : c.line) args.push_back(replaced(word, "PWNED", pwned));
 
         const ToolRun run = bridge.run(args);
 
@@ -207,8 +206,8 @@ TEST(Bridge, MissingDosboxIsOneClearLine) {
         std::filesystem::create_directories(bridge.root.path / "empty");
         EnvChanges env;
         for (const auto& [name, value] : c.env)
-            env.push_back({name, value ? std::optional(replaced(*value, "ROOT", bridge.root.path.string()))
-                                       : std::nullopt});
+            env.push_back(
+                {name, value ? std::optional(replaced(*value, "ROOT", bridge.root.path.string())) : std::nullopt});
 
         const ToolRun run = bridge.run({"/C", "doom2.exe"}, env);
 
@@ -254,6 +253,7 @@ TEST(Bridge, DosboxOutputStaysOffTheTerminal) {
         bool showsOutput;
         bool showsErrors;
     };
+    // clang-format off
     const Case cases[] = {
         {"headless", {}, false, false},
         {"on a graphical display",
@@ -265,6 +265,7 @@ TEST(Bridge, DosboxOutputStaysOffTheTerminal) {
          {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
          true, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeFixture bridge;
@@ -290,6 +291,7 @@ TEST(Bridge, ReportsAFailingDosboxInOneLine) {
         int status;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {"exit status", {{"FAKE_DOSBOX_STATUS", "3"}}, 3,
          "bridge: DOSBox ended with status 3; KELV_BRIDGE_VERBOSE=1 shows its output\n"},
@@ -297,6 +299,7 @@ TEST(Bridge, ReportsAFailingDosboxInOneLine) {
         {"failed start", {{"FAKE_DOSBOX_SAYS", "Exit to error: Can't init SDL No available video device"}}, 1,
          "bridge: DOSBox could not run: Can't init SDL No available video device\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeFixture bridge;
@@ -327,6 +330,7 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
     };
     const char* const game = "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n";
     const char* const ipx = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
+    // clang-format off
     const Case cases[] = {
         {"a one-player game touches no port", game, "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", {}, {},
          {"@call ~kelv~.bat", "@exit"}},
@@ -344,6 +348,7 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
         {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}},
          {"[ipx]", "ipx=true"}, {"@ipxnet connect friend.example 4000", "@c:", "@call ~kelv~.bat", "@exit"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeFixture bridge;
@@ -376,7 +381,8 @@ TEST(Bridge, DialledNumberReachesTheDriverWithItsPort) {
     const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_PORT", "2400"}});
 
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.DRF"), "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:2400\r\n-NOJOY\r\n");
+    EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.DRF"),
+              "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:2400\r\n-NOJOY\r\n");
     EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.BAT"), "@echo off\r\nSERSETUP.EXE @D:\\KELV.DRF < NUL\r\n");
     EXPECT_EQ(readFile(bridge.game / "kelv.drf"), response);
 }
@@ -416,6 +422,7 @@ TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
         EnvChanges env;  // "{fifo}", "{folder}" and "{big}" stand for files the case makes
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {"KELV_DOSBOX_CONF missing", {{"KELV_DOSBOX_CONF", "/no/such/file.conf"}},
          "bridge: KELV_DOSBOX_CONF=/no/such/file.conf cannot be opened (no such file or directory)\n"},
@@ -437,6 +444,7 @@ TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
         {"KELV_LINK", {{"KELV_LINK", "friend"}},
          "bridge: KELV_LINK=friend is not host:port (a host name or address, a port 1-65535)\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeFixture bridge;
@@ -446,8 +454,8 @@ TEST(Bridge, BadSettingsAreOneLineAndStartNothing) {
         std::filesystem::create_directory(folder);
         writeFile(big, "[cpu]\n" + std::string(1 << 20, '#'));
         const auto placed = [&](std::string text) {
-            for (const auto& [mark, path] : {std::pair<std::string, std::filesystem::path>{"{fifo}", fifo},
-                                             {"{folder}", folder}, {"{big}", big}})
+            for (const auto& [mark, path] :
+                 {std::pair<std::string, std::filesystem::path>{"{fifo}", fifo}, {"{folder}", folder}, {"{big}", big}})
                 for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), path);
             return text;
         };
@@ -496,7 +504,8 @@ TEST(Bridge, OtherEnginesAreKelvEnginesJob) {
     std::filesystem::permissions(folder.path / "bridge", std::filesystem::perms::owner_all);
     BridgeFixture bridge;
     const std::vector<std::string> argv = {(folder.path / "bridge").string(), "/C", "~kelv~.bat"};
-    const EnvChanges env = {{"KELV_DOSBOX", bridge.fake.string()}, {"FAKE_DOSBOX_RECORD", bridge.record.string()},
+    const EnvChanges env = {{"KELV_DOSBOX", bridge.fake.string()},
+                            {"FAKE_DOSBOX_RECORD", bridge.record.string()},
                             {"TMPDIR", bridge.tmp.string()}};
 
     EnvChanges crispy = env;
@@ -585,8 +594,8 @@ TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
     EXPECT_EQ(run.err, "bridge: waiting up to 20 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
     // The call's greeting came first: a DOSBox on the other end takes it in
     // as line states, and its driver sees none of it.
-    EXPECT_EQ(received, std::string(reinterpret_cast<const char*>(callGreeting), sizeof callGreeting) +
-                            "from the game\n");
+    EXPECT_EQ(received,
+              std::string(reinterpret_cast<const char*>(callGreeting), sizeof callGreeting) + "from the game\n");
     EXPECT_EQ(readFile(bridge.record / "reply"), "from the other side\n");
     EXPECT_EQ(run.out, "The other side could not be checked: it does not answer as this program.\n");
     EXPECT_TRUE(bridge.setupRemoved());
@@ -603,6 +612,7 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         std::string linkedResponse;
         int status;
         std::vector<std::string> listenerSays, linkedSays;
+        // clang-format off
     } cases[] = {
         {"the same game plays", game, 0,
          {"Your game: deathmatch, Ultra-violence, MAP07, timer 5 min"},
@@ -611,6 +621,7 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
          {"Different WADs: yours none, your friend's A.WAD.", askLine},
          {"Different WADs: yours A.WAD, your friend's none.", askLine}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BridgeFixture listening, linked;

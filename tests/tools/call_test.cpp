@@ -120,6 +120,7 @@ TEST(CallDescription, ReadsTheGameFromTheResponseFileAsTheGameDoes) {
         int mode, skill, level, timer, turbo, load, player;
         bool noMonsters, respawn, fast;
         std::vector<std::string> files;
+        // clang-format off
     } cases[] = {
         {"-WARP 7\r\n-SKILL 4\r\n-DEATHMATCH\r\n-TIMER 5\r\n-COM1\r\n-ANSWER\r\n", 1, 4, 7, 5, 0, -1, 0, false, false,
          false, {}},
@@ -132,6 +133,7 @@ TEST(CallDescription, ReadsTheGameFromTheResponseFileAsTheGameDoes) {
          true, false, false, {"x.wad"}},
         {"", 0, 3, 1, 0, 0, -1, 0, false, false, false, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const GameDescription game = describeResponse(c.response);
         EXPECT_EQ(game.mode, c.mode) << c.response;
@@ -157,9 +159,8 @@ TEST(CallDescription, TakesTheFolderFilesByTheirDosNames) {
     std::string save = "in the slime pit";
     save.resize(24, '\0');
     writeFile(folder.path / "doomsav3.dsg", save + "rest of the save");
-    const GameDescription game =
-        describeGame("-LOADGAME 3\r\n-FILE MAPS.WAD GONE.WAD \r\n", folder.path.string(), GameEngine::dos,
-                     CallRole::calls);
+    const GameDescription game = describeGame("-LOADGAME 3\r\n-FILE MAPS.WAD GONE.WAD \r\n", folder.path.string(),
+                                              GameEngine::dos, CallRole::calls);
     ASSERT_TRUE(game.iwad.found);
     EXPECT_EQ(game.iwad.size, 3u);
     // SHA-256 of "abc".
@@ -192,6 +193,7 @@ TEST(CallReport, SaysWhatIsPlayedAndAsksForWhatPutsItOutOfStep) {
         GameDescription mine, theirs;
         bool ask;
         std::vector<std::string> said;
+        // clang-format off
     } cases[] = {
         {"the same game", waits, calls, false, {"Your game: deathmatch, Ultra-violence, MAP07, timer 5 min", "Link: 38 ms"}},
         {"the native server's settings are played",
@@ -236,12 +238,13 @@ TEST(CallReport, SaysWhatIsPlayedAndAsksForWhatPutsItOutOfStep) {
         {"another program version", changed([](GameDescription& g) { g.programVersion = "0.9"; }), waits, false,
          {"Your friend runs version 1.0 of this program, you 0.9."}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const CallReport report = compareGames(c.mine, c.theirs, 38);
         EXPECT_EQ(report.ask, c.ask) << c.what << "\n" << allLines(report);
         EXPECT_EQ(report.lines.back() == askLine, c.ask) << c.what;
-        for (const std::string& part : c.said) EXPECT_TRUE(hasLine(report, part)) << c.what << ": " << part << "\n"
-                                                                                  << allLines(report);
+        for (const std::string& part : c.said)
+            EXPECT_TRUE(hasLine(report, part)) << c.what << ": " << part << "\n" << allLines(report);
     }
 }
 

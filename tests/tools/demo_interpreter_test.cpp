@@ -94,12 +94,10 @@ TEST(DemoInterpreter, FirstSaysWhatToInstallToPlayForReal) {
 bool readUntil(int terminal, const std::string& wanted, std::string& seen) {
     while (seen.find(wanted) == std::string::npos) {
         pollfd ready = {terminal, POLLIN, 0};
-        if (poll(&ready, 1, 60000) <= 0)
-            return false;
+        if (poll(&ready, 1, 60000) <= 0) return false;
         char buffer[256];
         const ssize_t got = read(terminal, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
+        if (got <= 0) return false;
         seen.append(buffer, static_cast<std::size_t>(got));
     }
     return true;
@@ -124,8 +122,7 @@ TEST(DemoInterpreter, WaitsForEnterOnTheTerminal) {
         close(leftover);
         setsid();
         const int tty = open(side.c_str(), O_RDWR);
-        if (tty < 0 || chdir(game.path.c_str()) != 0)
-            _exit(126);
+        if (tty < 0 || chdir(game.path.c_str()) != 0) _exit(126);
         dup2(tty, 0);
         dup2(tty, 1);
         dup2(tty, 2);
@@ -137,8 +134,7 @@ TEST(DemoInterpreter, WaitsForEnterOnTheTerminal) {
     std::string seen;
     const bool prompted = readUntil(terminal, "Press ENTER to return to the menu...", seen);
     EXPECT_TRUE(prompted) << seen;
-    if (!prompted)
-        kill(child, SIGKILL);
+    if (!prompted) kill(child, SIGKILL);
     ASSERT_EQ(write(terminal, "\n", 1), 1);
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -8,8 +8,8 @@
 
 #include "platform/dosfiles.h"
 #include "tests/support/hostfiles.h"
-#include "tests/support/netns.h"
 #include "tests/support/hostprograms.h"
+#include "tests/support/netns.h"
 
 namespace {
 
@@ -52,10 +52,9 @@ struct DosboxFixture {
 std::optional<std::string> missingForDosbox() {
     const char* named = std::getenv("KELV_DOSBOX");
     const std::string program = named != nullptr && *named != '\0' ? named : "dosbox";
-    const bool found = program.find('/') != std::string::npos ? std::filesystem::exists(program)
-                                                               : findOnPath(program).has_value();
-    if (!found)
-        return "DOSBox is not installed: the real DOSBox runs are skipped";
+    const bool found =
+        program.find('/') != std::string::npos ? std::filesystem::exists(program) : findOnPath(program).has_value();
+    if (!found) return "DOSBox is not installed: the real DOSBox runs are skipped";
     if (!std::filesystem::exists(buildDir() / "standin.com"))
         return "standin.com was not built (nasm is missing): the real DOSBox runs are skipped";
     return std::nullopt;
@@ -65,8 +64,7 @@ const char* const batchFile = "@echo off\r\ndoom2.exe @kelv.drf < NUL\r\n";
 const char* const twoPlayerBatchFile = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 
 TEST(Dosbox, RunsTheGameAndBatchFiles) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     // The two-player launch waits for the call on a null-modem cable.
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     DosboxFixture dosbox;
@@ -104,8 +102,7 @@ TEST(Dosbox, RunsTheGameAndBatchFiles) {
 }
 
 TEST(Dosbox, CommandLineReachesDosAsText) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     struct Case {
         const char* name;
         const char* line;
@@ -134,8 +131,7 @@ TEST(Dosbox, CommandLineReachesDosAsText) {
 }
 
 TEST(Dosbox, RunsInAFolderWithAnyName) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     DosboxFixture dosbox("game \"dir\" 'with' 50% $HOME; & blanks");
 
     const ToolRun run = dosbox.run("doom2.exe -warp 7");
@@ -145,8 +141,7 @@ TEST(Dosbox, RunsInAFolderWithAnyName) {
 }
 
 TEST(Dosbox, FailedStartIsOneLine) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     DosboxFixture dosbox;
 
     const ToolRun run = dosbox.run("DOOM2.EXE", {{"SDL_VIDEODRIVER", "no-such-video-driver"}});
@@ -162,8 +157,7 @@ TEST(Dosbox, FailedStartIsOneLine) {
 // are not run, so drive C stays the game folder. DOSBox's MEM shows the
 // memory size either sets.
 TEST(Dosbox, UserConfigurationIsInForce) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     struct Case {
         const char* name;
         bool extra;
@@ -196,8 +190,7 @@ TEST(Dosbox, UserConfigurationIsInForce) {
 // The user's [autoexec], however its header is written, never runs: what
 // DOSBox 0.74 reads as that section is left out, in the real DOSBox.
 TEST(Dosbox, UserAutoexecNeverRuns) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     const char* const headers[] = {"[autoexec]", "\f[autoexec]", "\t[AutoExec] now\r"};
     for (const char* header : headers) {
         SCOPED_TRACE(header);
@@ -219,13 +212,12 @@ TEST(Dosbox, UserAutoexecNeverRuns) {
 // The names the program lists for long-named WADs are the ones DOSBox
 // opens: the stand-in game opens each -FILE name and notes what it read.
 TEST(Dosbox, ListedWadNamesOpenTheirFiles) {
-    if (const auto missing = missingForDosbox())
-        GTEST_SKIP() << *missing;
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
     DosboxFixture dosbox;
     // Two long names with the same first six letters, one with a blank,
     // one that differs from another only in case.
-    const std::vector<std::string> wads = {"eviternity.wad", "eviternal maps.wad", "my maps.wad", "MIXED3.WAD",
-                                           "Mixed3.Wad", "plain.wad"};
+    const std::vector<std::string> wads = {"eviternity.wad", "eviternal maps.wad", "my maps.wad",
+                                           "MIXED3.WAD",     "Mixed3.Wad",         "plain.wad"};
     for (const std::string& wad : wads) writeFile(dosbox.game / wad, "PWAD " + wad + "\n");
 
     dosSetDirectory(dosbox.game.string());

@@ -24,6 +24,7 @@ TEST(DosText, WordsAsEachReaderSplitsThem) {
         Words dos;     // as a DOS program reads them
         Words native;  // as a native engine reads them
     };
+    // clang-format off
     const Case cases[] = {
         {"blanks, tabs and line ends", " -WARP\t1\r\n-SKILL  3 ", {"-WARP", "1", "-SKILL", "3"},
          {"-WARP", "1", "-SKILL", "3"}},
@@ -33,6 +34,7 @@ TEST(DosText, WordsAsEachReaderSplitsThem) {
         {"Ctrl-Z", "-COM1\x1a-ANSWER", {"-COM1", "-ANSWER"}, {"-COM1", "-ANSWER"}},
         {"nothing", " \r\n", {}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dosWords(c.text), c.dos);

@@ -10,8 +10,7 @@ namespace {
 
 std::uint32_t int32At(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
 
@@ -22,17 +21,14 @@ struct WadDirectory {
 
 // Reads a WAD's directory; nullopt when the file is not laid out as one.
 std::optional<WadDirectory> readWad(const std::string& bytes) {
-    if (bytes.size() < 12)
-        return std::nullopt;
+    if (bytes.size() < 12) return std::nullopt;
     WadDirectory wad{bytes.substr(0, 4), {}};
     const std::uint32_t count = int32At(bytes, 4);
     const std::uint32_t offset = int32At(bytes, 8);
-    if ((wad.kind != "IWAD" && wad.kind != "PWAD") || offset + 16ull * count > bytes.size())
-        return std::nullopt;
+    if ((wad.kind != "IWAD" && wad.kind != "PWAD") || offset + 16ull * count > bytes.size()) return std::nullopt;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = offset + 16 * i;
-        if (std::uint64_t{int32At(bytes, entry)} + int32At(bytes, entry + 4) > bytes.size())
-            return std::nullopt;
+        if (std::uint64_t{int32At(bytes, entry)} + int32At(bytes, entry + 4) > bytes.size()) return std::nullopt;
         const std::string name = bytes.substr(entry + 8, 8);
         wad.lumps.push_back(name.substr(0, name.find('\0')));
     }
@@ -42,8 +38,7 @@ std::optional<WadDirectory> readWad(const std::string& bytes) {
 std::vector<std::string> levelsOf(const WadDirectory& wad) {
     std::vector<std::string> levels;
     for (const std::string& lump : wad.lumps)
-        if (lump.size() == 5 && lump.rfind("MAP", 0) == 0)
-            levels.push_back(lump);
+        if (lump.size() == 5 && lump.rfind("MAP", 0) == 0) levels.push_back(lump);
     return levels;
 }
 
@@ -103,7 +98,8 @@ TEST(MakeDemo, WritesTheGameFolder) {
         const char* name;
         const char* title;
     };
-    for (const Save& save : {Save{"doomsav0.dsg", "Demo save in MAP01"}, Save{"doomsav3.dsg", "Before the last fight"}}) {
+    for (const Save& save :
+         {Save{"doomsav0.dsg", "Demo save in MAP01"}, Save{"doomsav3.dsg", "Before the last fight"}}) {
         SCOPED_TRACE(save.name);
         const std::string bytes = demo.file(save.name);
         ASSERT_GT(bytes.size(), 24u);
@@ -145,8 +141,8 @@ TEST(MakeDemo, ReportsAFolderItCannotMake) {
     TempDir root;
     writeFile(root.path / "file", "");
 
-    const ToolRun run = runTool({(buildDir() / "tools" / "make_demo").string(), (root.path / "file" / "demo").string()},
-                                root.path);
+    const ToolRun run =
+        runTool({(buildDir() / "tools" / "make_demo").string(), (root.path / "file" / "demo").string()}, root.path);
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;

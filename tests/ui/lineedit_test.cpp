@@ -53,7 +53,7 @@ TEST(LineEdit, KeysChangeTheText) {
         int cursorCell;     // where the cursor stood when the edit ended
         int beeps;
         int lastKey = 13;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"four digits into three cells", "", 3, digits, "key 1 2 3 4 ENTER", "124", "124", 2, 2},
         {"one-cell field", "", 1, digits, "key 1 2 ENTER", "2", "2", 0, 2},
@@ -102,7 +102,7 @@ TEST(LineEdit, KeysThatEndTheEdit) {
         const char* key;
         int lastKey;
     } cases[] = {
-        {"ENTER", 13}, {"ESC", 27}, {"UP", 72}, {"DOWN", 80}, {"PGUP", 73},
+        {"ENTER", 13}, {"ESC", 27}, {"UP", 72},  {"DOWN", 80}, {"PGUP", 73},
         {"PGDN", 81},  {"F1", 59},  {"F10", 68}, {"F11", 133}, {"ALT+1", 120},
     };
     for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST(LineEdit, CursorShapeShowsTheMode) {
         const char* name;
         const char* script;
         std::vector<CursorShape> shapes;  // as each key is waited for
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"overwrite at the start", "key ENTER", {CursorShape::normal}},
         {"Ins for insert", "key INS ENTER", {CursorShape::normal, CursorShape::solid}},

@@ -31,8 +31,8 @@ TEST(Markup, EdgesOfTheScan) {
         const char* text;
         int dim, dimColour;
         const char* shown;
-        int firstColour;   // colour of the first cell drawn
-        int colourAfter;   // the foreground left current
+        int firstColour;  // colour of the first cell drawn
+        int colourAfter;  // the foreground left current
     } cases[] = {
         {"ends with a marker", "~14~", 0, 0, "", -1, 14},
         {"no markers uses the dim colour", "plain", 0, 5, "plain", 5, 5},

@@ -39,7 +39,8 @@ TEST(Message, TextAndPromptAreCentred) {
         EXPECT_EQ(screenCells(25, 12, 23), "║      Press any key...") << c.text;
         for (int column = c.column; column < c.column + length; ++column)
             EXPECT_EQ(attrAt(column, 11), 0x17) << c.text << " column " << column;
-        for (int column = 32; column <= 47; ++column) EXPECT_EQ(attrAt(column, 12), 0x17) << c.text << " column " << column;
+        for (int column = 32; column <= 47; ++column)
+            EXPECT_EQ(attrAt(column, 12), 0x17) << c.text << " column " << column;
     }
 }
 

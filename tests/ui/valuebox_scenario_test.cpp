@@ -9,12 +9,8 @@ namespace {
 
 // The timer and turbo values as kelv.dat holds them: two little-endian
 // 16-bit numbers from byte 13.
-int savedTimer(const std::string& dat) {
-    return static_cast<uint8_t>(dat[13]) | static_cast<uint8_t>(dat[14]) << 8;
-}
-int savedTurbo(const std::string& dat) {
-    return static_cast<uint8_t>(dat[15]) | static_cast<uint8_t>(dat[16]) << 8;
-}
+int savedTimer(const std::string& dat) { return static_cast<uint8_t>(dat[13]) | static_cast<uint8_t>(dat[14]) << 8; }
+int savedTurbo(const std::string& dat) { return static_cast<uint8_t>(dat[15]) | static_cast<uint8_t>(dat[16]) << 8; }
 
 // The cells of the entry boxes' prompt on a recorded screen.
 std::string promptOn(const ScreenCheckpoint& shot) { return checkpointText(&shot, 7, 6, 18); }
@@ -51,8 +47,10 @@ TEST(ValueBoxScenario, F7SetsTurboAndF6SetsTimerInDeathmatch) {
     EXPECT_EQ(screenRowText(menu->cells, 5), "╔" + border + "╗ ");
     EXPECT_EQ(screenRowText(menu->cells, 6),
               "║ Player Mode:           Skill:                      Level:                   ║ ");
-    EXPECT_NE(screenRowText(menu->cells, 14).find("F6 Timer:  45"), std::string::npos) << screenRowText(menu->cells, 14);
-    EXPECT_NE(screenRowText(menu->cells, 15).find("F7 Turbo: 250"), std::string::npos) << screenRowText(menu->cells, 15);
+    EXPECT_NE(screenRowText(menu->cells, 14).find("F6 Timer:  45"), std::string::npos)
+        << screenRowText(menu->cells, 14);
+    EXPECT_NE(screenRowText(menu->cells, 15).find("F7 Turbo: 250"), std::string::npos)
+        << screenRowText(menu->cells, 15);
 
     std::string dat = pc.readFile("kelv.dat");
     ASSERT_EQ(dat.size(), 20u);

@@ -101,12 +101,16 @@ TEST(ValueBox, DrawsItsBoxPromptAndField) {
         rows.push_back("    ║ " + std::string(c.field) + std::string(16, ' ') + "║");
         rows.push_back("    ╚════════════════════╝");
         EXPECT_EQ(compareScreenText(rows), "") << c.prompt;
-        for (int column = 5; column <= 26; ++column) EXPECT_EQ(attrAt(column, 5), 0x17) << c.prompt << " frame " << column;
-        for (int column = 7; column <= 24; ++column) EXPECT_EQ(attrAt(column, 6), 0x17) << c.prompt << " prompt " << column;
-        for (int column = 7; column <= 9; ++column) EXPECT_EQ(attrAt(column, 7), 0x70) << c.prompt << " field " << column;
+        for (int column = 5; column <= 26; ++column)
+            EXPECT_EQ(attrAt(column, 5), 0x17) << c.prompt << " frame " << column;
+        for (int column = 7; column <= 24; ++column)
+            EXPECT_EQ(attrAt(column, 6), 0x17) << c.prompt << " prompt " << column;
+        for (int column = 7; column <= 9; ++column)
+            EXPECT_EQ(attrAt(column, 7), 0x70) << c.prompt << " field " << column;
         EXPECT_EQ(attrAt(10, 7), 0x17) << c.prompt;
         for (int row = 6; row <= 9; ++row) EXPECT_EQ(attrAt(27, row), 0x07) << c.prompt << " shadow row " << row;
-        for (int column = 6; column <= 27; ++column) EXPECT_EQ(attrAt(column, 9), 0x07) << c.prompt << " shadow column " << column;
+        for (int column = 6; column <= 27; ++column)
+            EXPECT_EQ(attrAt(column, 9), 0x07) << c.prompt << " shadow column " << column;
         EXPECT_EQ(attrAt(28, 7), 0x37) << c.prompt;
         EXPECT_EQ(attrAt(5, 9), 0x37) << c.prompt;
     }
@@ -119,7 +123,7 @@ TEST(ValueBox, ValueTooWideForTheFieldIsShownAtTheLimit) {
         int16_t value;
         const char* field;
         int16_t afterEsc;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"turbo 1000", Box::turbo, 1000, "250", 250},
         {"turbo 32767", Box::turbo, 32767, "250", 250},
@@ -148,7 +152,8 @@ TEST(ValueBox, PutsTheScreenBackAndThePointerWithIt) {
         pc.fillScreenWithPattern();
         ScreenShot before = takeScreenShot();
         WaitWatch watch("text 12\nkey ENTER");
-        ProgramRun run = pc.call([&] { box == Box::turbo ? editTurboValue(settings.turbo) : editTimerValue(settings.timer); });
+        ProgramRun run =
+            pc.call([&] { box == Box::turbo ? editTurboValue(settings.turbo) : editTimerValue(settings.timer); });
         EXPECT_FALSE(run.scriptRanOut);
         EXPECT_EQ(compareCells(before.cells, console.cells), "");
         // Hidden while the box is open, shown again after it.

@@ -27,11 +27,13 @@ struct NinthCase {
     bool ninthLit;
 };
 
+// clang-format off
 const NinthCase ninthCases[] = {
     {"belowTheLineCharacters", 0xBF, false}, {"firstLineCharacter", 0xC0, true},
     {"horizontalLine", 0xC4, true},          {"lastLineCharacter", 0xDF, true},
     {"aboveTheLineCharacters", 0xE0, false}, {"letter", 'A', false},
 };
+// clang-format on
 
 class NinthColumn : public ::testing::TestWithParam<NinthCase> {};
 
@@ -116,10 +118,12 @@ TEST(CursorBlink, FollowsTheVgaFrameCounter) {
         int64_t ms;
         bool lit;
         int64_t next;
+        // clang-format off
     } cases[] = {
         {0, true, 115},    {114, true, 115},   {115, false, 229}, {228, false, 229},
         {229, true, 343},  {1000, true, 1029}, {1029, false, 1143},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(cursorLitAt(c.ms), c.lit) << c.ms;
         EXPECT_EQ(nextCursorBlinkAt(c.ms), c.next) << c.ms;

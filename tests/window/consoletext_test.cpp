@@ -22,6 +22,7 @@ TEST(ConsoleText, OutputAsDosText) {
         const char* name;
         std::vector<std::string> pieces;
         std::string text;  // code page 437
+        // clang-format off
     } cases[] = {
         {"controlsOfTheConsole", {"a\tb\r\nc\bd"}, "a\tb\r\nc\bd"},
         {"otherControlsLeftOut", {std::string("a\a\x01\x7F\0b", 6)}, "ab"},
@@ -43,6 +44,7 @@ TEST(ConsoleText, OutputAsDosText) {
         {"sequenceOverTwoReads", {"a\x1b[1;", "31mb"}, "ab"},
         {"outputEndsInsideACharacter", {"x\xE2\x94"}, "x\xE2\x94"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(shown(c.pieces), c.text) << c.name;
 }
 

@@ -2,12 +2,12 @@
 // and the VGA font that Debian ships.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <zlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 #include "platform/codepage.h"
 #include "platform/window/psffont.h"

@@ -56,12 +56,14 @@ TEST(Scale, EachScreenPixelBecomesASquareWithBlackAround) {
     struct Case {
         int x, y;
         Pixel expected;
+        // clang-format off
     } cases[] = {
         {30, 50, pictureAt(0, 0)},       {31, 51, pictureAt(0, 0)},        {32, 50, pictureAt(1, 0)},
         {30, 52, pictureAt(0, 1)},       {1469, 849, pictureAt(719, 399)}, {29, 50, 0},
         {30, 49, 0},                     {1470, 849, 0},                   {1469, 850, 0},
         {0, 0, 0},                       {width - 1, height - 1, 0},       {750, 10, 0},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 

@@ -27,10 +27,12 @@
 namespace {
 
 // The menu palette of the program, as 6-bit DAC values.
+// clang-format off
 constexpr int menuColours[16][3] = {
     {0, 0, 0},   {0, 0, 20},  {0, 50, 0},  {50, 50, 0},  {50, 0, 0},  {50, 0, 50},  {63, 63, 0},  {40, 40, 40},
     {30, 30, 30}, {0, 0, 63}, {53, 43, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
 };
+// clang-format on
 
 uint32_t menuColour(int colour) {
     return dacColour(menuColours[colour][0], menuColours[colour][1], menuColours[colour][2]);
@@ -199,8 +201,8 @@ protected:
 
     // The same, without reporting a failure: false after the seconds allowed.
     bool waitForTextAnywhereQuietly(const std::string& text, int seconds) {
-        return program->waitFor(
-            [&](const WindowPicture& p) { return screenRows(p).find(text) != std::string::npos; }, seconds);
+        return program->waitFor([&](const WindowPicture& p) { return screenRows(p).find(text) != std::string::npos; },
+                                seconds);
     }
 
     bool waitForText(int column, int row, const std::string& text) {
@@ -244,7 +246,7 @@ TEST_F(RealWindow, DialogDrawnOverTheMenu) {
 // does after the same input.
 TEST_F(RealWindow, KeysAndClicksReachTheProgram) {
     startToMenu();
-    program->keys("F9 shift+t");  // music off, two player
+    program->keys("F9 shift+t");                            // music off, two player
     program->click(oracle.centreX(27), oracle.centreY(8));  // skill 2
     EXPECT_EQ(waitForCells(scriptedScreen("key F9 T\nclick 27 8"), 27, 8), "");
 
@@ -624,6 +626,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
         std::string line;                      // the start of the one line
         bool alone = false;                    // kelv copied into the folder, without its tools
         std::function<void(const std::string& folder)> make = nullptr;  // files the case needs
+        // clang-format off
     } cases[] = {
         {"missingFont", {"KELV_FONT=@/none.psf.gz"},
          "kelv: cannot use the console font @/none.psf.gz: No such file or directory\n"},
@@ -652,6 +655,7 @@ TEST(WindowStart, RefusalsAreOneLine) {
          "kelv: KELV_DISPLAY=windows is not terminal or window\n"},
         {"noWindowProgram", {}, "kelv: cannot open a window: @/kelv-window: No such file or directory\n", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         WindowProgram program(server);
         program.gameFolder();

@@ -86,6 +86,7 @@ TEST(TextInput, EachCharacterOfTheCodePageIsItsCode) {
     struct Case {
         const char* text;
         const char* keys;
+        // clang-format off
     } cases[] = {
         {"a", "97"},
         {"Q!", "81 33"},
@@ -97,6 +98,7 @@ TEST(TextInput, EachCharacterOfTheCodePageIsItsCode) {
         {"\x80z", "122"},          // a stray continuation byte
         {"\xF0\x9F\x98\x80x", "120"},  // a character beyond the code page
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::vector<InputEvent> events;
         textInput(c.text, events);

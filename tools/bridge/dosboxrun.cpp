@@ -33,7 +33,8 @@ void passOn(int signal) {
 // then the terminal output is the game's screen and is left in view.
 bool drawsInTerminal() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver != nullptr && *driver != '\0') return std::strcmp(driver, "caca") == 0 || std::strcmp(driver, "aalib") == 0;
+    if (driver != nullptr && *driver != '\0')
+        return std::strcmp(driver, "caca") == 0 || std::strcmp(driver, "aalib") == 0;
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0');
@@ -71,10 +72,11 @@ DosboxProgram findDosbox() {
         const char* searchPath = std::getenv("PATH");
         program.path = findProgram(dosbox, searchPath != nullptr ? searchPath : "");
         if (program.path.empty()) {
-            program.message = fromSetting ? "DOSBox (" + dosbox +
-                                                ", from KELV_DOSBOX) is not on PATH; install DOSBox or correct KELV_DOSBOX"
-                                          : "DOSBox is not installed (no dosbox on PATH); install it or set "
-                                            "KELV_DOSBOX to its program";
+            program.message =
+                fromSetting
+                    ? "DOSBox (" + dosbox + ", from KELV_DOSBOX) is not on PATH; install DOSBox or correct KELV_DOSBOX"
+                    : "DOSBox is not installed (no dosbox on PATH); install it or set "
+                      "KELV_DOSBOX to its program";
             return program;
         }
     }

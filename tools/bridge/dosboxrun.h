@@ -17,7 +17,7 @@ DosboxProgram findDosbox();
 std::string userConfPath(const std::string& dosbox);
 
 struct DosboxRun {
-    int status = 0;      // DOSBox's exit code, or 128 + the signal that ended it
+    int status = 0;       // DOSBox's exit code, or 128 + the signal that ended it
     std::string failure;  // DOSBox's own reason when it could not start
 };
 

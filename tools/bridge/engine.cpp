@@ -15,9 +15,8 @@
 bool nativeEngineWanted() {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    const EngineDecision engine =
-        decideEngine(std::getenv("KELV_ENGINE"), std::getenv("KELV_DOSBOX"), folder,
-                     programSearchPath(std::getenv("PATH")).c_str());
+    const EngineDecision engine = decideEngine(std::getenv("KELV_ENGINE"), std::getenv("KELV_DOSBOX"), folder,
+                                               programSearchPath(std::getenv("PATH")).c_str());
     // An engine named but not found is kelv-engine's to report.
     return engine.kind == EngineKind::native;
 }

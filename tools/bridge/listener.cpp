@@ -28,8 +28,8 @@ int connectOnce(const std::string& host, unsigned port, Clock::time_point deadli
     if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
     int connected = -1;
     for (addrinfo* address = found; address != nullptr && connected < 0; address = address->ai_next) {
-        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                              address->ai_protocol);
+        const int fd =
+            socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address->ai_protocol);
         if (fd < 0) continue;
         if (connect(fd, address->ai_addr, address->ai_addrlen) == 0) {
             connected = fd;

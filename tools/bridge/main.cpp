@@ -40,9 +40,9 @@
 #include "tools/call/gamefacts.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
-#include "tools/toolkit/exitcodes.h"
 #include "tools/router/numberlookup.h"
 #include "tools/router/waitingside.h"
+#include "tools/toolkit/exitcodes.h"
 #include "tools/toolkit/reporter.h"
 
 namespace {
@@ -197,65 +197,65 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
     const std::string serial = "serial" + std::to_string(plan.twoPlayer.comPort) + "=";
     const std::string port = std::to_string(network.port);
     switch (plan.link) {
-        case Link::none:
-            break;
-        case Link::ipxServer:
-            setup.ipxCommand = "ipxnet startserver " + port;
-            return openWaitingPort(plan, prepared, Transport::udp);
-        case Link::ipxClient:
-            setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
-            break;
-        case Link::modemAnswer:
-            setup.serialLine = serial + "modem listenport:" + port;
+    case Link::none: break;
+    case Link::ipxServer:
+        setup.ipxCommand = "ipxnet startserver " + port;
+        return openWaitingPort(plan, prepared, Transport::udp);
+    case Link::ipxClient:
+        setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
+        break;
+    case Link::modemAnswer:
+        setup.serialLine = serial + "modem listenport:" + port;
+        return openWaitingPort(plan, prepared, Transport::tcp);
+    case Link::modemDial: {
+        // A host name that leads nowhere is said now, not as the
+        // modem's NO CARRIER in the game's own screen.
+        const std::string number = plan.twoPlayer.number;
+        const std::string host = number.substr(0, number.find(':'));
+        if (host.find_first_not_of("0123456789") != std::string::npos) {
+            const NumberLookup lookup = lookUpNumber(host);
+            if (lookup.found != NumberFound::ipv4) return tellPlayer(numberProblemLine(lookup, host), exitProblem);
+        }
+        // The dialling side listens nowhere, so two players can share one
+        // machine (DOSBox's modem would listen on port 23).
+        setup.serialLine = serial + "modem listenport:0";
+        if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
+        break;
+    }
+    case Link::cableListen: {
+        if (!plan.call) {
+            setup.serialLine = serial + "nullmodem port:" + port;
             return openWaitingPort(plan, prepared, Transport::tcp);
-        case Link::modemDial: {
-            // A host name that leads nowhere is said now, not as the
-            // modem's NO CARRIER in the game's own screen.
-            const std::string number = plan.twoPlayer.number;
-            const std::string host = number.substr(0, number.find(':'));
-            if (host.find_first_not_of("0123456789") != std::string::npos) {
-                const NumberLookup lookup = lookUpNumber(host);
-                if (lookup.found != NumberFound::ipv4)
-                    return tellPlayer(numberProblemLine(lookup, host), exitProblem);
-            }
-            // The dialling side listens nowhere, so two players can share one
-            // machine (DOSBox's modem would listen on port 23).
-            setup.serialLine = serial + "modem listenport:0";
-            if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
-            break;
         }
-        case Link::cableListen: {
-            if (!plan.call) {
-                setup.serialLine = serial + "nullmodem port:" + port;
-                return openWaitingPort(plan, prepared, Transport::tcp);
-            }
-            if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
-            // The bridge takes the call itself, so that the two sides can
-            // tell each other their games before DOSBox has the cable.
-            const int listener = listenOn(network.port);
-            if (listener < 0)
-                return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
-            const int remote = acceptCaller(listener);
-            close(listener);
-            if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
-            if (int status = callOverCable(plan, prepared, remote, CallRole::waits); status != exitOk) return status;
-            setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
-            break;
-        }
-        case Link::cableLink: {
-            const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
+        if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
+        // The bridge takes the call itself, so that the two sides can
+        // tell each other their games before DOSBox has the cable.
+        const int listener = listenOn(network.port);
+        if (listener < 0)
+            return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
+        const int remote = acceptCaller(listener);
+        close(listener);
+        if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
+        if (int status = callOverCable(plan, prepared, remote, CallRole::waits); status != exitOk) return status;
+        setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
+        break;
+    }
+    case Link::cableLink: {
+        const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
+        // clang-format off
             const int remote = connectWithin(network.linkHost, network.linkPort, network.waitSeconds, [&] {
                 report("waiting up to " + std::to_string(network.waitSeconds) + " s for " + other +
                        " (KELV_LINK) to listen...");
             });
-            if (remote < 0)
-                return fail("nobody listens at " + other + " (KELV_LINK) after " +
-                                std::to_string(network.waitSeconds) + " s; the game was not started",
-                            exitProblem);
-            if (int status = callOverCable(plan, prepared, remote, CallRole::calls); status != exitOk) return status;
-            setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
-            break;
-        }
+        // clang-format on
+        if (remote < 0)
+            return fail("nobody listens at " + other + " (KELV_LINK) after " + std::to_string(network.waitSeconds) +
+                            " s; the game was not started",
+                        exitProblem);
+        if (int status = callOverCable(plan, prepared, remote, CallRole::calls); status != exitOk) return status;
+        setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
+        break;
+    }
     }
     return exitOk;
 }
@@ -301,8 +301,9 @@ int runLaunch(const Plan& plan, Prepared& prepared) {
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
-        return fail("DOSBox ended with status " + std::to_string(run.status) + "; KELV_BRIDGE_VERBOSE=1 shows its output",
-                    run.status);
+        return fail(
+            "DOSBox ended with status " + std::to_string(run.status) + "; KELV_BRIDGE_VERBOSE=1 shows its output",
+            run.status);
     return exitOk;
 }
 

@@ -31,8 +31,7 @@ NetworkSettings readNetworkSettings(const char* port, const char* link, const ch
     }
     if (wait != nullptr && *wait != '\0') {
         const std::optional<int> seconds = parseNumberIn(wait, 0, 3600);
-        if (!seconds)
-            return invalid(std::string("KELV_LINK_WAIT=") + wait + " is not a number of seconds (0-3600)");
+        if (!seconds) return invalid(std::string("KELV_LINK_WAIT=") + wait + " is not a number of seconds (0-3600)");
         settings.waitSeconds = *seconds;
     }
     return settings;

@@ -188,16 +188,14 @@ CallReport compareGames(const GameDescription& mine, const GameDescription& thei
     for (const WadFacts& wad : theirs.files)
         if (!wad.found) outOfStep(wad.name + " is not in your friend's game folder.");
     switch (matchWads(mine.files, theirs.files)) {
-        case WadMatch::same:
-            break;
-        case WadMatch::reordered:
-            outOfStep("The same WADs in another order: yours " + wadNames(mine.files) + ", your friend's " +
-                      wadNames(theirs.files) + ".");
-            break;
-        case WadMatch::different:
-            outOfStep("Different WADs: yours " + wadNames(mine.files) + ", your friend's " + wadNames(theirs.files) +
-                      ".");
-            break;
+    case WadMatch::same: break;
+    case WadMatch::reordered:
+        outOfStep("The same WADs in another order: yours " + wadNames(mine.files) + ", your friend's " +
+                  wadNames(theirs.files) + ".");
+        break;
+    case WadMatch::different:
+        outOfStep("Different WADs: yours " + wadNames(mine.files) + ", your friend's " + wadNames(theirs.files) + ".");
+        break;
     }
 
     // A saved game is loaded from each side's own folder: it must be there,

@@ -102,14 +102,14 @@ bool readWad(const std::string& rest, bool blanks, WadFacts& wad) {
     const std::vector<std::string> parts = fields(rest, 5);
     std::uint64_t size = 0;
     std::uint8_t levels[4];
-    if (parts.size() != 5 || (parts[0] != "0" && parts[0] != "1") ||
-        !readNumber(parts[1], UINT64_MAX, size) || !readHex(parts[2], wad.digest.data(), wad.digest.size()) ||
-        !readHex(parts[3], levels, 4) || !isPlainText(parts[4], blanks))
+    if (parts.size() != 5 || (parts[0] != "0" && parts[0] != "1") || !readNumber(parts[1], UINT64_MAX, size) ||
+        !readHex(parts[2], wad.digest.data(), wad.digest.size()) || !readHex(parts[3], levels, 4) ||
+        !isPlainText(parts[4], blanks))
         return false;
     wad.found = parts[0] == "1";
     wad.size = size;
-    wad.levels = std::uint32_t(levels[0]) << 24 | std::uint32_t(levels[1]) << 16 | std::uint32_t(levels[2]) << 8 |
-                 levels[3];
+    wad.levels =
+        std::uint32_t(levels[0]) << 24 | std::uint32_t(levels[1]) << 16 | std::uint32_t(levels[2]) << 8 | levels[3];
     wad.name = parts[4];
     return true;
 }

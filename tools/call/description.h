@@ -12,8 +12,8 @@
 using Sha256 = std::array<std::uint8_t, 32>;
 
 struct WadFacts {
-    std::string name;         // as the game is given it; the IWAD's is "DOOM2.WAD"
-    bool found = false;       // false: named, but not in the game folder
+    std::string name;    // as the game is given it; the IWAD's is "DOOM2.WAD"
+    bool found = false;  // false: named, but not in the game folder
     std::uint64_t size = 0;
     Sha256 digest{};
     std::uint32_t levels = 0;  // bit n-1: the file holds MAPnn (1 to 32)
@@ -38,10 +38,10 @@ struct GameDescription {
     bool noMonsters = false;
     bool respawn = false;
     bool fast = false;
-    int timer = 0;                // minutes, 0 for none
-    int turbo = 0;                // percent, 0 for none
-    int player = 0;               // forced player number, 0 for none
-    int loadSlot = -1;            // -LOADGAME 0 to 5, -1 for none
+    int timer = 0;                 // minutes, 0 for none
+    int turbo = 0;                 // percent, 0 for none
+    int player = 0;                // forced player number, 0 for none
+    int loadSlot = -1;             // -LOADGAME 0 to 5, -1 for none
     std::optional<WadFacts> save;  // the saved game's file, when found (its name the slot's title)
 };
 

@@ -183,8 +183,8 @@ Descriptions exchangeDescriptions(int fd, const GameDescription& mine, int waitM
                 return result;
             }
         } else if (frame.type == pong && frame.payload == token && result.roundTripMs < 0) {
-            result.roundTripMs = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pinged).count());
+            result.roundTripMs =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pinged).count());
         } else {
             result.problem = "your friend's side said something out of turn";
             return result;
@@ -245,14 +245,10 @@ CallEnd agreeToPlay(int fd, const CallReport& report, int input, std::FILE* out)
 
 const char* callEndLine(CallEnd end) {
     switch (end) {
-        case CallEnd::play:
-            return "";
-        case CallEnd::weHungUp:
-            return "You hung up; the game was not started.";
-        case CallEnd::theyHungUp:
-            return "Your friend hung up; the game was not started.";
-        case CallEnd::lost:
-            return "The link went down before the game; it was not started.";
+    case CallEnd::play: return "";
+    case CallEnd::weHungUp: return "You hung up; the game was not started.";
+    case CallEnd::theyHungUp: return "Your friend hung up; the game was not started.";
+    case CallEnd::lost: return "The link went down before the game; it was not started.";
     }
     return "";
 }

@@ -24,8 +24,7 @@ std::uint32_t little32(const unsigned char* b) {
 }
 
 int levelOfLump(const char* name) {
-    if (std::strncmp(name, "MAP", 3) != 0 || name[3] < '0' || name[3] > '9' || name[4] < '0' || name[4] > '9')
-        return 0;
+    if (std::strncmp(name, "MAP", 3) != 0 || name[3] < '0' || name[3] > '9' || name[4] < '0' || name[4] > '9') return 0;
     for (int i = 5; i < 8; ++i)
         if (name[i] != '\0') return 0;
     const int level = (name[3] - '0') * 10 + (name[4] - '0');

@@ -38,10 +38,8 @@ std::vector<DosWord> dosWordsAt(const std::string& text, Quotes quotes) {
         if (!inWord) word.start = at;
         inWord = true;
         // A pair of quotes with nothing between them is still a word.
-        if (c == '"' && quotes == Quotes::groupWords)
-            quoted = !quoted;
-        else
-            word.text += c;
+        if (c == '"' && quotes == Quotes::groupWords) quoted = !quoted;
+        else word.text += c;
     }
     if (inWord) {
         word.end = text.size();

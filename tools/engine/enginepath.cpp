@@ -22,8 +22,7 @@ EngineChoice chooseEngine(const char* setting, const char* path) {
         if (!choice.path.empty()) return choice;
         if (name == "chocolate-doom" || name == "crispy-doom")
             choice.problem = name + " is not installed: apt-get install " + name;
-        else
-            choice.problem = "no engine " + name + " on PATH or in /usr/games (KELV_ENGINE)";
+        else choice.problem = "no engine " + name + " on PATH or in /usr/games (KELV_ENGINE)";
     }
     return choice;
 }

@@ -10,10 +10,10 @@
 #include "tools/engine/savefolder.h"
 
 struct EngineEnd {
-    int status = -1;     // exit code, or 128 + the signal that ended it; -1 when unknown
-    int passedOn = 0;    // a signal that asked this program to end, passed on to the engine
-    bool killed = false; // ended by a signal: what it was writing may be torn
-    std::string problem; // why it did not start
+    int status = -1;      // exit code, or 128 + the signal that ended it; -1 when unknown
+    int passedOn = 0;     // a signal that asked this program to end, passed on to the engine
+    bool killed = false;  // ended by a signal: what it was writing may be torn
+    std::string problem;  // why it did not start
 };
 
 EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves);

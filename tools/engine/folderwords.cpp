@@ -89,7 +89,8 @@ std::string folderWordsProblem(const std::vector<std::string>& words, const std:
         for (std::size_t at = i + 1; at < words.size(); ++at) {
             if (option->files == Files::list && !words[at].empty() && words[at][0] == '-') break;
             if (!isFolderName(words[at]))
-                return word + " " + words[at] + ": a native engine is given only files of the game folder, by plain names";
+                return word + " " + words[at] +
+                       ": a native engine is given only files of the game folder, by plain names";
             if (option->writes && leadsOutside(folder, words[at], option->extension))
                 return word + " " + words[at] + ": a link that leads out of the game folder";
             if (option->files == Files::one) break;

@@ -31,9 +31,9 @@
 #include "platform/host/config.h"
 #include "platform/host/gameengine.h"
 #include "platform/settingvalues.h"
+#include "tools/call/callsession.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
-#include "tools/call/callsession.h"
 #include "tools/engine/enginecall.h"
 #include "tools/engine/enginepath.h"
 #include "tools/engine/enginerun.h"
@@ -72,12 +72,10 @@ int playable(const std::string& folder) {
     const EngineChoice engine = chooseEngine(setting, std::getenv("PATH"));
     const bool iwad = !findIwad(folder.empty() ? "/nonexistent" : folder).path.empty();
     if (engine.problem.empty() && iwad) return exitOk;
-    if (!engine.problem.empty() && setting && *setting)
-        std::printf("To play for real: %s.\n", engine.problem.c_str());
+    if (!engine.problem.empty() && setting && *setting) std::printf("To play for real: %s.\n", engine.problem.c_str());
     else if (!engine.problem.empty())
         std::printf("To play for real: apt-get install chocolate-doom%s.\n", iwad ? "" : " freedoom");
-    else
-        std::printf("To play for real: apt-get install freedoom, or put your doom2.wad in /usr/share/games/doom.\n");
+    else std::printf("To play for real: apt-get install freedoom, or put your doom2.wad in /usr/share/games/doom.\n");
     return engine.problem.empty() ? statusNoIwad : exitProblem;
 }
 
@@ -147,7 +145,8 @@ int main(int argc, char** argv) {
     // The line's own words follow the response file's, as the engine reads
     // a response file's words in its place.
     folderWords.insert(folderWords.end(), command.arguments.begin(), command.arguments.end());
-    if (std::string problem = folderWordsProblem(folderWords, folder); !problem.empty()) return fail(problem, exitProblem);
+    if (std::string problem = folderWordsProblem(folderWords, folder); !problem.empty())
+        return fail(problem, exitProblem);
     arguments.insert(arguments.end(), folderWords.begin(), folderWords.end());
 
     // The waiting side's port on the router, held while the engine runs.

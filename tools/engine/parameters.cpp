@@ -33,17 +33,15 @@ static bool lineHasForm(const std::string& line, const ResponseLine& form, std::
     if (line.compare(0, word.size(), word) != 0) return false;
     std::string after = line.substr(word.size());
     switch (form.shape) {
-        case ResponseShape::bare:
-            return after.empty();
-        case ResponseShape::number:
-            value = after.size() > 1 && after[0] == ' ' ? after.substr(1) : "";
-            return allDigits(value);
-        case ResponseShape::digit:
-            return after.size() == 1 && std::isdigit(static_cast<unsigned char>(after[0]));
-        case ResponseShape::rest:
-            if (!after.empty() && after[0] != ' ') return false;
-            value = after.empty() ? "" : after.substr(1);
-            return true;
+    case ResponseShape::bare: return after.empty();
+    case ResponseShape::number:
+        value = after.size() > 1 && after[0] == ' ' ? after.substr(1) : "";
+        return allDigits(value);
+    case ResponseShape::digit: return after.size() == 1 && std::isdigit(static_cast<unsigned char>(after[0]));
+    case ResponseShape::rest:
+        if (!after.empty() && after[0] != ' ') return false;
+        value = after.empty() ? "" : after.substr(1);
+        return true;
     }
     return false;
 }
@@ -71,51 +69,49 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
     for (; line < lines.size(); ++line) {
         std::string value;
         size_t form = next;
-        while (form < std::size(responseLines) &&
-               ((responseLines[form].twoPlayer && kind != LaunchKind::driver) ||
-                !lineHasForm(lines[line], responseLines[form], value)))
+        while (form < std::size(responseLines) && ((responseLines[form].twoPlayer && kind != LaunchKind::driver) ||
+                                                   !lineHasForm(lines[line], responseLines[form], value)))
             ++form;
         if (form == std::size(responseLines)) break;
         next = form + 1;
         const ResponseLine& found = responseLines[form];
         switch (useOf(found.name)) {
-            case Use::keep:
-                for (const std::string& word : responseWords(lines[line])) out.push_back(word);
-                break;
-            case Use::respell:
-                out.push_back(found.word);
-                for (const std::string& name : responseWords(value)) {
-                    std::string onDisk = diskName(name);
-                    out.push_back(asFolderFile(onDisk.empty() ? name : onDisk));
-                }
-                break;
-            case Use::drop:
-                break;
-            case Use::serve:
-                answering = result.usesPort = result.serves = true;
-                for (const char* word : {"-privateserver", "-nodes", "2", "-port"}) out.push_back(word);
-                out.push_back(port);
-                break;
-            case Use::dial: {
-                dialling = result.usesPort = true;
-                std::string number = trimmed(value);
-                if (number.empty()) {
-                    result.problem = "no number to dial: pick one from the phone list (F5)";
-                    return result;
-                }
-                // The engine would take it as an option or a response file.
-                if (readAsOption(number)) {
-                    result.problem = "the number " + number + " cannot be dialled on a native engine";
-                    return result;
-                }
-                // A number without a port is called on the same port as
-                // the other side waits on.
-                out.push_back("-connect");
-                result.connectAt = out.size();
-                result.dialled = number.find(':') == std::string::npos ? number + ":" + port : number;
-                out.push_back(result.dialled);
-                break;
+        case Use::keep:
+            for (const std::string& word : responseWords(lines[line])) out.push_back(word);
+            break;
+        case Use::respell:
+            out.push_back(found.word);
+            for (const std::string& name : responseWords(value)) {
+                std::string onDisk = diskName(name);
+                out.push_back(asFolderFile(onDisk.empty() ? name : onDisk));
             }
+            break;
+        case Use::drop: break;
+        case Use::serve:
+            answering = result.usesPort = result.serves = true;
+            for (const char* word : {"-privateserver", "-nodes", "2", "-port"}) out.push_back(word);
+            out.push_back(port);
+            break;
+        case Use::dial: {
+            dialling = result.usesPort = true;
+            std::string number = trimmed(value);
+            if (number.empty()) {
+                result.problem = "no number to dial: pick one from the phone list (F5)";
+                return result;
+            }
+            // The engine would take it as an option or a response file.
+            if (readAsOption(number)) {
+                result.problem = "the number " + number + " cannot be dialled on a native engine";
+                return result;
+            }
+            // A number without a port is called on the same port as
+            // the other side waits on.
+            out.push_back("-connect");
+            result.connectAt = out.size();
+            result.dialled = number.find(':') == std::string::npos ? number + ":" + port : number;
+            out.push_back(result.dialled);
+            break;
+        }
         }
     }
 

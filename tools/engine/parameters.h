@@ -17,9 +17,9 @@ using DiskNameOf = std::function<std::string(const std::string& dosName)>;
 struct EngineParameters {
     std::vector<std::string> arguments;    // the program's lines, respelt
     std::vector<std::string> folderWords;  // the words after them
-    std::string problem;     // why no game can start, "" when it can
-    bool usesPort = false;   // the game waits or dials on the port
-    bool serves = false;     // the game waits for the call (a private server)
+    std::string problem;                   // why no game can start, "" when it can
+    bool usesPort = false;                 // the game waits or dials on the port
+    bool serves = false;                   // the game waits for the call (a private server)
     // The dialled side: where in the arguments the engine is told the
     // server's host:port, which the caller may respell.
     std::size_t connectAt = 0;

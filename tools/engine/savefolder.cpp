@@ -176,18 +176,14 @@ std::vector<std::string> recoverLeftSaveFolders(const std::string& gameFolder) {
             if (read.ok) saves.inGameFolder[name] = read.bytes;
         }
         for (const std::string& line : copyFinishedSavesBack(saves)) lines.push_back(line);
-        if (saves.keep)
-            lines.push_back("the games an engine saved before it was stopped are kept in " + left);
-        else
-            removeTree(left);
+        if (saves.keep) lines.push_back("the games an engine saved before it was stopped are kept in " + left);
+        else removeTree(left);
     }
     return lines;
 }
 
 void closeSaveFolder(SaveFolder& saves) {
     if (saves.path.empty()) return;
-    if (saves.keep)
-        releaseTempFolder(saves.folder);
-    else
-        removeTempFolder(saves.folder);
+    if (saves.keep) releaseTempFolder(saves.folder);
+    else removeTempFolder(saves.folder);
 }

@@ -18,7 +18,7 @@ struct SaveFolder {
     // What the game folder holds for each of the engine's names, so that
     // only a game saved anew is copied back.
     std::map<std::string, std::string> inGameFolder;
-    bool keep = false;  // a save could not be copied back: it stays here
+    bool keep = false;               // a save could not be copied back: it stays here
     std::vector<std::string> notes;  // files of the game folder left out, one line each
 };
 

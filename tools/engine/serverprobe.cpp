@@ -61,7 +61,8 @@ ServerProbe probeServer(const std::string& hostPort, int seconds) {
     bool answered = false;
     while (!answered && Clock::now() < deadline) {
         send(fd, query, sizeof query, MSG_NOSIGNAL);
-        const Clock::time_point resend = std::min(deadline, Clock::now() + std::chrono::milliseconds(resendMilliseconds));
+        const Clock::time_point resend =
+            std::min(deadline, Clock::now() + std::chrono::milliseconds(resendMilliseconds));
         // Waits for the answer until the next resend; a refusal (nobody on
         // the port yet) only means asking again later.
         for (;;) {
@@ -100,14 +101,11 @@ std::string probeFailureLine(const ServerProbe& probe, const std::string& hostPo
     HostPort split;
     splitHostPort(hostPort, split);
     switch (probe.answer) {
-        case ProbeAnswer::answered:
-            return "";
-        case ProbeAnswer::notHostPort:
-            return "the number " + hostPort + " is not a host and a port (1-65535); the game was not started";
-        case ProbeAnswer::notFound:
-            return numberProblemLine(probe.lookup, split.host);
-        case ProbeAnswer::noAnswer:
-            break;
+    case ProbeAnswer::answered: return "";
+    case ProbeAnswer::notHostPort:
+        return "the number " + hostPort + " is not a host and a port (1-65535); the game was not started";
+    case ProbeAnswer::notFound: return numberProblemLine(probe.lookup, split.host);
+    case ProbeAnswer::noAnswer: break;
     }
     return "Nobody answers at " + split.host + " (port " + split.port + ") after " + std::to_string(seconds) +
            " s: check the number, and that your friend is waiting for the call; the game was not started";

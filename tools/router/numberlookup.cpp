@@ -27,15 +27,14 @@ NumberLookup lookUpNumber(const std::string& host) {
 
 std::string numberProblemLine(const NumberLookup& lookup, const std::string& host) {
     switch (lookup.found) {
-        case NumberFound::ipv4:
-            return "";
-        case NumberFound::onlyIpv6:
-            return "The number " + host +
-                   " has only an IPv6 address, which the game cannot reach; let your friend dial you instead. "
-                   "The game was not started";
-        case NumberFound::noSuchName:
-            break;
+    case NumberFound::ipv4: return "";
+    case NumberFound::onlyIpv6:
+        return "The number " + host +
+               " has only an IPv6 address, which the game cannot reach; let your friend dial you instead. "
+               "The game was not started";
+    case NumberFound::noSuchName: break;
     }
-    return "The number " + host + " does not resolve to an address: check it in the phone list (F5); "
+    return "The number " + host +
+           " does not resolve to an address: check it in the phone list (F5); "
            "the game was not started";
 }

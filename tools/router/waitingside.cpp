@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "platform/settingvalues.h"
-#include "platform/settingvalues.h"
 #include "tools/router/routerlines.h"
 
 RouterSetting readRouterSetting(const char* value) {

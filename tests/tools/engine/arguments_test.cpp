@@ -20,11 +20,12 @@ struct ArgumentCase {
     const char* response;  // kelv.drf
     Words files;           // more files of the game folder
     EnvChanges env;
-    Words expected;        // after IWAD, game version and save folder
-    const char* said = "";      // what kelv-engine tells the player
-    unsigned answersOn = 0;     // a server that answers the dial on this port
+    Words expected;          // after IWAD, game version and save folder
+    const char* said = "";   // what kelv-engine tells the player
+    unsigned answersOn = 0;  // a server that answers the dial on this port
 };
 
+// clang-format off
 const ArgumentCase argumentCases[] = {
     {"FirstRunOnePlayer", "doom2.exe", "-WARP 1\r\n-SKILL 1\r\n", {}, {}, {"-WARP", "1", "-SKILL", "1"}},
     {"EveryOnePlayerLine", "doom2.exe",
@@ -75,6 +76,7 @@ const ArgumentCase argumentCases[] = {
     {"ResponseFileEndsAtCtrlZ", "doom2.exe", "-WARP 2\r\n-SKILL 2\r\n\x1a-FAST\r\n", {}, {},
      {"-WARP", "2", "-SKILL", "2"}},
 };
+// clang-format on
 
 class EngineArguments : public testing::TestWithParam<ArgumentCase> {};
 

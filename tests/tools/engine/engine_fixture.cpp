@@ -72,8 +72,7 @@ QueryAnswerer::QueryAnswerer(unsigned port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
-    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        pipe(stop_) != 0) {
+    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || pipe(stop_) != 0) {
         ADD_FAILURE() << "no stand-in server on UDP port " << port;
         return;
     }

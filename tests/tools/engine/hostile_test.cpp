@@ -28,6 +28,7 @@ struct HostileCase {
 
 const std::string one = "-WARP 1\r\n-SKILL 1\r\n";
 
+// clang-format off
 const HostileCase hostileCases[] = {
     // Options that name a file anywhere: the engine would read or write it.
     {"ConfigElsewhere", "doom2.exe", one + "-config /home/user/.bashrc\r\n", {},
@@ -85,6 +86,7 @@ const HostileCase hostileCases[] = {
     {"DialNumberLikeAResponseFile", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n-DIAL @X\r\n", {},
      "kelv-engine: the number @X cannot be dialled on a native engine\n", {}},
 };
+// clang-format on
 
 class HostileFolder : public testing::TestWithParam<HostileCase> {};
 
@@ -97,9 +99,9 @@ TEST_P(HostileFolder, ReachesNothingOutsideIt) {
     writeFile(outside.path / "victim", "the user's own file\n");
     for (const std::string& link : c.links) {
         const std::size_t equals = link.find('=');
-        std::filesystem::create_symlink(equals == std::string::npos ? outside.path / "victim"
-                                                                    : std::filesystem::path(link.substr(equals + 1)),
-                                        fixture.game / link.substr(0, equals));
+        std::filesystem::create_symlink(
+            equals == std::string::npos ? outside.path / "victim" : std::filesystem::path(link.substr(equals + 1)),
+            fixture.game / link.substr(0, equals));
     }
     fixture.launch(c.command, c.response);
 
@@ -147,10 +149,14 @@ RealEngineRun runChocolateDoom(const EngineFixture& fixture, const std::string& 
     std::filesystem::create_directories(fixture.root.path / "home");
     fixture.launch("doom2.exe", response);
     real.run = runTool({kelvEngine().string(), "/C", "~kelv~.bat"}, fixture.game,
-                       {{"KELV_ENGINE", "chocolate-doom"}, {"KELV_PORT", std::nullopt},
-                        {"HOME", (fixture.root.path / "home").string()}, {"XDG_DATA_HOME", std::nullopt},
-                        {"XDG_CONFIG_HOME", std::nullopt}, {"TMPDIR", fixture.tmp.string()},
-                        {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+                       {{"KELV_ENGINE", "chocolate-doom"},
+                        {"KELV_PORT", std::nullopt},
+                        {"HOME", (fixture.root.path / "home").string()},
+                        {"XDG_DATA_HOME", std::nullopt},
+                        {"XDG_CONFIG_HOME", std::nullopt},
+                        {"TMPDIR", fixture.tmp.string()},
+                        {"SDL_VIDEODRIVER", "dummy"},
+                        {"SDL_AUDIODRIVER", "dummy"}});
     return real;
 }
 
@@ -162,7 +168,8 @@ RealEngineRun runChocolateDoom(const EngineFixture& fixture, const std::string& 
 TEST(HostileFolderOnChocolateDoom, PwadNamedLikeAResponseFileIsLoadedAsAWad) {
     EngineFixture fixture;
     fixture.put("@EVIL.WAD", std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
-    const RealEngineRun real = runChocolateDoom(fixture, "-WARP 1\r\n-SKILL 1\r\n-FILE @EVIL.WAD \r\n-record demo -maxdemo 1\r\n");
+    const RealEngineRun real =
+        runChocolateDoom(fixture, "-WARP 1\r\n-SKILL 1\r\n-FILE @EVIL.WAD \r\n-record demo -maxdemo 1\r\n");
     if (!real.skipped.empty()) GTEST_SKIP() << real.skipped;
     const std::string output = real.run.out + real.run.err;
     EXPECT_NE(output.find(" adding ./@EVIL.WAD"), std::string::npos) << output;
@@ -176,8 +183,9 @@ TEST(HostileFolderOnChocolateDoom, ConfigElsewhereIsNeverWritten) {
     EngineFixture fixture;
     TempDir outside;
     writeFile(outside.path / "victim", "the user's own file\n");
-    const RealEngineRun real = runChocolateDoom(
-        fixture, "-WARP 1\r\n-SKILL 1\r\n-config " + (outside.path / "victim").string() + "\r\n-record demo -maxdemo 1\r\n");
+    const RealEngineRun real =
+        runChocolateDoom(fixture, "-WARP 1\r\n-SKILL 1\r\n-config " + (outside.path / "victim").string() +
+                                      "\r\n-record demo -maxdemo 1\r\n");
     if (!real.skipped.empty()) GTEST_SKIP() << real.skipped;
     EXPECT_EQ(real.run.status, 1);
     EXPECT_EQ(readFile(outside.path / "victim"), "the user's own file\n");

@@ -12,8 +12,8 @@ namespace {
 
 struct ProblemCase {
     const char* name;
-    const char* line;      // the interpreter's line
-    const char* command;   // the batch file's program, nullptr for no batch file
+    const char* line;     // the interpreter's line
+    const char* command;  // the batch file's program, nullptr for no batch file
     const char* response;
     EnvChanges env;
     bool removeIwad;
@@ -21,6 +21,7 @@ struct ProblemCase {
     std::string message;
 };
 
+// clang-format off
 const ProblemCase problemCases[] = {
     {"AlreadyConnected", "~kelv~.bat", "SERSETUP.EXE", "-WARP 1\r\n-SKILL 3\r\n-COM1\r\n", {}, false, 1,
      "kelv-engine: \"Already connected\" has no native meaning: wait for call or dial\n"},
@@ -47,6 +48,7 @@ const ProblemCase problemCases[] = {
     {"OtherProgram", "dir /w", nullptr, "", {}, false, 1,
      "kelv-engine: dir: a native engine runs only doom2.exe and batch files\n"},
 };
+// clang-format on
 
 class EngineProblems : public testing::TestWithParam<ProblemCase> {};
 
@@ -120,8 +122,7 @@ TEST(EngineIwad, ComesFromTheEnginesFoldersWhenTheGameFolderHasNone) {
     writeFile(wads / "freedoom2.wad", "IWAD");
     ToolRun run = fixture.run("~kelv~.bat", {{"DOOMWADDIR", wads.string()}, {"DOOMWADPATH", std::nullopt}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fixture.gameArguments((wads / "freedoom2.wad").string()),
-              (std::vector<std::string>{"-WARP", "1"}));
+    EXPECT_EQ(fixture.gameArguments((wads / "freedoom2.wad").string()), (std::vector<std::string>{"-WARP", "1"}));
 
     if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace can be made here";
     std::filesystem::remove(wads / "freedoom2.wad");
@@ -130,15 +131,20 @@ TEST(EngineIwad, ComesFromTheEnginesFoldersWhenTheGameFolderHasNone) {
     const char* hidden =
         "for d in /usr/local/share/games/doom /usr/share/games/doom; do"
         " if [ -d $d ]; then mount -t tmpfs none $d || exit 99; fi; done; exec \"$0\" \"$@\"";
-    run = runTool({"unshare", "-m", "--", "sh", "-c", hidden, kelvEngine().string(), "/C", "~kelv~.bat"},
-                  fixture.game,
-                  {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"KELV_PORT", std::nullopt},
-                   {"STANDIN_RECORD", fixture.record.string()}, {"TMPDIR", fixture.tmp.string()},
-                   {"DOOMWADDIR", wads.string()}, {"DOOMWADPATH", std::nullopt}});
+    run = runTool({"unshare", "-m", "--", "sh", "-c", hidden, kelvEngine().string(), "/C", "~kelv~.bat"}, fixture.game,
+                  {{"KELV_ENGINE", KELV_STANDIN_ENGINE},
+                   {"KELV_PORT", std::nullopt},
+                   {"STANDIN_RECORD", fixture.record.string()},
+                   {"TMPDIR", fixture.tmp.string()},
+                   {"DOOMWADDIR", wads.string()},
+                   {"DOOMWADPATH", std::nullopt}});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelv-engine: No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
-                       "DOOMWADDIR (" + wads.string() + "), /usr/local/share/games/doom or /usr/share/games/doom "
-                       "(apt-get install freedoom).\n");
+    EXPECT_EQ(run.err,
+              "kelv-engine: No IWAD for the engine: no doom2.wad here, nor doom2.wad or freedoom2.wad in "
+              "DOOMWADDIR (" +
+                  wads.string() +
+                  "), /usr/local/share/games/doom or /usr/share/games/doom "
+                  "(apt-get install freedoom).\n");
     EXPECT_FALSE(fixture.engineStarted());
 }
 

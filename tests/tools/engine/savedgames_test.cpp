@@ -54,8 +54,10 @@ TEST(EngineSaves, AreFoundUnderTheNamesTheEngineLooksFor) {
     EXPECT_EQ(fixture.noted("saves"),
               "doomsav0.dsg=slot zero\n"
               "doomsav2.dsg=slot two, saved in DOS\n"
-              "doomsav3.dsg=" + slot3 + "\n"
-              "doomsav5.dsg=slot five\n");
+              "doomsav3.dsg=" +
+                  slot3 +
+                  "\n"
+                  "doomsav5.dsg=slot five\n");
 }
 
 struct EndCase {
@@ -85,9 +87,9 @@ TEST_P(EngineEnds, WithItsSavesInTheGameFolder) {
     // slot 4 is new; the others are as they were.
     EXPECT_EQ(readFile(fixture.game / "DOOMSAV2.DSG"), saved2);
     EXPECT_FALSE(std::filesystem::exists(fixture.game / "doomsav2.dsg"));
-    EXPECT_EQ(std::filesystem::status(fixture.game / "DOOMSAV2.DSG").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(
+        std::filesystem::status(fixture.game / "DOOMSAV2.DSG").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
     EXPECT_EQ(readFile(fixture.game / "doomsav4.dsg"), saved4);
     EXPECT_EQ(fixture.inode("doomsav0.dsg"), untouched);
     EXPECT_EQ(readFile(fixture.game / "DOOMSAV3.DSG"), "slot three, upper case");
@@ -99,8 +101,8 @@ TEST_P(EngineEnds, WithItsSavesInTheGameFolder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"DOOMSAV2.DSG", "DOOMSAV3.DSG", "Doomsav5.Dsg", "doom2.wad",
-                                               "doomsav.dsg", "doomsav0.dsg", "doomsav3.dsg", "doomsav4.dsg", "kelv.drf",
-                                               "readme.txt", "~kelv~.bat"}));
+                                               "doomsav.dsg", "doomsav0.dsg", "doomsav3.dsg", "doomsav4.dsg",
+                                               "kelv.drf", "readme.txt", "~kelv~.bat"}));
     EXPECT_TRUE(std::filesystem::is_empty(fixture.tmp));
     if (std::string(GetParam().steps) == "hangup") {
         EXPECT_EQ(fixture.noted("signal"), "HUP\n");
@@ -131,7 +133,8 @@ TEST(EngineSaves, ThatCannotBeCopiedBackAreKept) {
     std::string kept = readFile(fixture.record / "savedir");
     EXPECT_EQ(run.err, "kelv-engine: cannot replace " + (fixture.game / "doomsav4.dsg").string() +
                            ": Is a directory\n"
-                           "kelv-engine: the games the engine saved are kept in " + kept + "\n");
+                           "kelv-engine: the games the engine saved are kept in " +
+                           kept + "\n");
     EXPECT_EQ(readFile(std::filesystem::path(kept) / "doomsav4.dsg"), saved4);
     EXPECT_EQ(readFile(fixture.game / "DOOMSAV2.DSG"), saved2);
     std::filesystem::remove_all(kept);
@@ -159,14 +162,16 @@ TEST(EngineSaves, ReachTheDiskBeforeTheyReplaceTheOld) {
     if (!strace) GTEST_SKIP() << "strace is not installed";
     SavedFolder fixture;
     const std::filesystem::path log = fixture.root.path / "calls";
-    EnvChanges env = {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"STANDIN_RECORD", fixture.record.string()},
-                      {"STANDIN_DO", "save2"}, {"TMPDIR", fixture.tmp.string()},
+    EnvChanges env = {{"KELV_ENGINE", KELV_STANDIN_ENGINE},
+                      {"STANDIN_RECORD", fixture.record.string()},
+                      {"STANDIN_DO", "save2"},
+                      {"TMPDIR", fixture.tmp.string()},
                       // The leak check cannot run under a tracer.
                       {"ASAN_OPTIONS", "detect_leaks=0"}};
-    ToolRun run = runTool({strace->string(), "-o", log.string(), "-e",
-                           "trace=openat,linkat,fsync,fdatasync,rename,renameat,renameat2", kelvEngine().string(),
-                           "/C", "~kelv~.bat"},
-                          fixture.game, env);
+    ToolRun run = runTool(
+        {strace->string(), "-o", log.string(), "-e", "trace=openat,linkat,fsync,fdatasync,rename,renameat,renameat2",
+         kelvEngine().string(), "/C", "~kelv~.bat"},
+        fixture.game, env);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(readFile(fixture.game / "DOOMSAV2.DSG"), saved2);
 
@@ -177,8 +182,8 @@ TEST(EngineSaves, ReachTheDiskBeforeTheyReplaceTheOld) {
     });
     ASSERT_NE(rename, calls.end()) << readFile(log);
     // The new file: the one given the name renamed, by a link or when made.
-    const std::string source = rename->substr(rename->find('"'), rename->find('"', rename->find('"') + 1) -
-                                                                      rename->find('"') + 1);
+    const std::string source =
+        rename->substr(rename->find('"'), rename->find('"', rename->find('"') + 1) - rename->find('"') + 1);
     auto made = std::find_if(std::make_reverse_iterator(rename), calls.rend(), [&](const std::string& call) {
         return call.find(source) != std::string::npos && (call.rfind("linkat", 0) == 0 || call.rfind("openat", 0) == 0);
     });
@@ -189,7 +194,8 @@ TEST(EngineSaves, ReachTheDiskBeforeTheyReplaceTheOld) {
     });
     ASSERT_NE(opened, calls.rend()) << readFile(log);
     const bool synced = std::any_of(opened.base(), rename, [&](const std::string& call) {
-        return (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0) && std::atoi(call.c_str() + call.find('(') + 1) == fd;
+        return (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0) &&
+               std::atoi(call.c_str() + call.find('(') + 1) == fd;
     });
     EXPECT_TRUE(synced) << readFile(log);
 }
@@ -223,8 +229,10 @@ TEST_P(EngineSavesWhole, ReachTheGameFolderOnlyFinished) {
     EXPECT_EQ(readFile(fixture.game / "DOOMSAV2.DSG"), c.slot2);
     if (c.kept) {
         const std::string kept = readFile(fixture.record / "savedir");
-        EXPECT_EQ(run.err, "kelv-engine: doomsav2.dsg may be torn: the engine was stopped before it had finished it\n"
-                           "kelv-engine: the games the engine saved are kept in " + kept + "\n");
+        EXPECT_EQ(run.err,
+                  "kelv-engine: doomsav2.dsg may be torn: the engine was stopped before it had finished it\n"
+                  "kelv-engine: the games the engine saved are kept in " +
+                      kept + "\n");
         EXPECT_EQ(readFile(std::filesystem::path(kept) / "doomsav2.dsg"), saved2.substr(0, saved2.size() / 2));
         std::filesystem::remove_all(kept);
     } else {
@@ -247,9 +255,11 @@ TEST(EngineSaves, BeyondAnySavedGameAreLeftAlone) {
     ToolRun run = fixture.run("~kelv~.bat", {{"STANDIN_DO", "big7"}});
     EXPECT_EQ(run.status, 0);
     const std::string kept = readFile(fixture.record / "savedir");
-    EXPECT_EQ(run.err, "kelv-engine: doomsav0.dsg is larger than 32 MB, which no saved game is: left alone\n"
-                       "kelv-engine: doomsav7.dsg is larger than 32 MB, which no saved game is: left alone\n"
-                       "kelv-engine: the games the engine saved are kept in " + kept + "\n");
+    EXPECT_EQ(run.err,
+              "kelv-engine: doomsav0.dsg is larger than 32 MB, which no saved game is: left alone\n"
+              "kelv-engine: doomsav7.dsg is larger than 32 MB, which no saved game is: left alone\n"
+              "kelv-engine: the games the engine saved are kept in " +
+                  kept + "\n");
     EXPECT_EQ(fixture.noted("saves").find("doomsav0.dsg"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(fixture.game / "doomsav7.dsg"));
     std::filesystem::remove_all(kept);
@@ -262,7 +272,8 @@ TEST(EngineSaves, FolderThatCannotBeFilledIsNotLeft) {
     // Writes past 16 KB fail (the signal they would send is ignored).
     const std::string limited = "trap '' XFSZ; ulimit -f 32; exec \"$0\" /C '~kelv~.bat'";
     ToolRun run = runTool({"sh", "-c", limited, kelvEngine().string()}, fixture.game,
-                          {{"KELV_ENGINE", KELV_STANDIN_ENGINE}, {"STANDIN_RECORD", fixture.record.string()},
+                          {{"KELV_ENGINE", KELV_STANDIN_ENGINE},
+                           {"STANDIN_RECORD", fixture.record.string()},
                            {"TMPDIR", fixture.tmp.string()}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("kelv-engine: cannot copy doomsav6.dsg to " + fixture.tmp.string(), 0), 0u) << run.err;
