@@ -49,52 +49,52 @@ static int8_t toggled(int8_t value) { return value == 0 ? 1 : 0; }
 
 static void selectSkill(int skill) {
     settings.skill = static_cast<int8_t>(skill);
-    redrawField(fieldSkill1 + skill);
+    redrawField(skillField(skill));
 }
 
 static void selectPlayerMode(int twoPlayer) {
     settings.twoPlayer = static_cast<int16_t>(twoPlayer);
-    redrawField(fieldSinglePlayer + twoPlayer);
+    redrawField(playerModeField(twoPlayer));
 }
 
 static void selectGameType(int gameType) {
     settings.gameType = static_cast<int8_t>(gameType);
-    redrawField(fieldCooperative + gameType);
+    redrawField(gameTypeField(gameType));
 }
 
 static void redrawPlayerModeLabels() { redrawModeFields(twoPlayerLabels); }
 
 static void selectModemMode(int modemMode) {
     settings.modemMode = static_cast<int8_t>(modemMode);
-    redrawField(fieldWaitForCall + modemMode);
+    redrawField(modemModeField(modemMode));
     // Dialling needs a number, so the phone list opens at once.
     if (modemMode == 1) readPhoneList();
-    redrawField(fieldDialNumber);
+    redrawField(MenuField::dialNumber);
 }
 
 void chooseComPort() {
     settings.comPort = static_cast<int8_t>(comPortChooser(settings.comPort));
-    redrawField(fieldComPort);
+    redrawField(MenuField::comPort);
 }
 
 static void selectMonsterMode(int monsterMode) {
     settings.monstersOn = monsterMode != 2 ? 1 : 0;
     settings.monsterMode = static_cast<int8_t>(monsterMode);
-    redrawField(fieldMonsters + monsterMode);
+    redrawField(monsterModeField(monsterMode));
 }
 
 static void toggleFast(int) { settings.fast = toggled(settings.fast); }
 
-static void redrawFast() { redrawField(fieldFast); }
+static void redrawFast() { redrawField(MenuField::fast); }
 
 void chooseWarpLevel() {
     settings.warpLevel = static_cast<int8_t>(warpChooser(settings.warpLevel));
-    redrawField(fieldWarpLevel);
+    redrawField(MenuField::warpLevel);
 }
 
 static void chooseSavedGame(int) {
     loadSlot = static_cast<int16_t>(saveGameChooser());
-    redrawField(fieldLoadGame);
+    redrawField(MenuField::loadGame);
 }
 
 static const MenuCommand ordinaryCommands[] = {
@@ -134,26 +134,27 @@ static void launchOfKind(int kind) { launchFromMenu(static_cast<GameLaunch>(kind
 
 static void tagWadFiles(int) {
     scanWadFiles();
-    redrawField(fieldWadsTagged);
+    redrawField(MenuField::wadsTagged);
 }
 
 static void pickPhoneNumber(int) {
     readPhoneList();
-    redrawField(fieldDialNumber);
+    redrawField(MenuField::dialNumber);
 }
 
 static void enterTimer(int) {
     editTimerValue(settings.timer);
-    redrawField(fieldTimer);
+    redrawField(MenuField::timer);
 }
 
 static void enterTurbo(int) {
     editTurboValue(settings.turbo);
-    redrawField(fieldTurbo);
+    redrawField(MenuField::turbo);
 }
 
 // F8, F9 and F10 each switch the setting that one check box shows.
-static void toggleSwitch(int field) {
+static void toggleSwitch(int number) {
+    MenuField field = fieldAt(number);
     int8_t& value = checkBoxSetting(field);
     value = toggled(value);
     redrawField(field);
@@ -169,9 +170,9 @@ static const MenuCommand extendedCommands[] = {
     {scanF5, Condition::none, pickPhoneNumber, 0, nullptr},
     {scanF6, Condition::twoPlayerDeathmatch, enterTimer, 0, nullptr},
     {scanF7, Condition::none, enterTurbo, 0, nullptr},
-    {scanF8, Condition::none, toggleSwitch, fieldJoystick, nullptr},
-    {scanF9, Condition::none, toggleSwitch, fieldMusic, nullptr},
-    {scanF10, Condition::none, toggleSwitch, fieldSound, nullptr},
+    {scanF8, Condition::none, toggleSwitch, fieldNumber(MenuField::joystick), nullptr},
+    {scanF9, Condition::none, toggleSwitch, fieldNumber(MenuField::music), nullptr},
+    {scanF10, Condition::none, toggleSwitch, fieldNumber(MenuField::sound), nullptr},
     {scanAlt1, Condition::none, forcePlayerNumber, 1, nullptr},
     {scanAlt1 + 1, Condition::none, forcePlayerNumber, 2, nullptr},
     {scanAlt1 + 2, Condition::none, forcePlayerNumber, 3, nullptr},
@@ -200,9 +201,9 @@ bool mainMenuStep() {
     }
     // The mode labels leave empty brackets where the game-type, modem and
     // Fast marks go; every pass puts them back.
-    redrawField(fieldCooperative + settings.gameType);
-    redrawField(fieldWaitForCall + settings.modemMode);
-    redrawField(fieldFast);
+    redrawField(gameTypeField(settings.gameType));
+    redrawField(modemModeField(settings.modemMode));
+    redrawField(MenuField::fast);
     return code == keyEscape || code == 'Q';
 }
 

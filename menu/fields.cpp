@@ -13,12 +13,42 @@
 #include "ui/mouse.h"
 
 // clang-format off
-const MenuFieldPosition fieldPositions[27] = {
+const MenuFieldPosition fieldPositions[menuFieldCount] = {
     {4, 7},   {4, 8},   {7, 9},   {7, 10},  {7, 11},  {4, 14},  {4, 15},  {4, 16},  {16, 17},
     {27, 7},  {27, 8},  {27, 9},  {27, 10}, {27, 11}, {27, 14}, {27, 15}, {27, 17}, {30, 16},
     {54, 8},  {54, 17}, {12, 15}, {54, 11}, {64, 14}, {64, 15}, {68, 20}, {68, 21}, {68, 22},
 };
 // clang-format on
+
+// A radio group's member for a setting counts on from the group's first.
+static MenuField memberOf(MenuField first, int setting) { return fieldAt(fieldNumber(first) + setting); }
+
+MenuField playerModeField(int twoPlayer) {
+    assert(twoPlayer >= 0 && twoPlayer < 2);
+    return memberOf(MenuField::singlePlayer, twoPlayer);
+}
+
+MenuField gameTypeField(int gameType) {
+    assert(gameType >= 0 && gameType < 3);
+    return memberOf(MenuField::cooperative, gameType);
+}
+
+MenuField modemModeField(int modemMode) {
+    assert(modemMode >= 0 && modemMode < 3);
+    return memberOf(MenuField::waitForCall, modemMode);
+}
+
+MenuField skillField(int skill) {
+    assert(skill >= 0 && skill < 5);
+    return memberOf(MenuField::skill1, skill);
+}
+
+MenuField monsterModeField(int monsterMode) {
+    assert(monsterMode >= 0 && monsterMode < 3);
+    return memberOf(MenuField::monsters, monsterMode);
+}
+
+static const MenuFieldPosition& positionOf(MenuField field) { return fieldPositions[fieldNumber(field) - 1]; }
 
 const char setMark[] = "~14~\xFE";
 const char clearMark[] = " ";
@@ -45,7 +75,7 @@ struct FieldRule {
 };
 
 // Entry n - 1 for field n.
-static const FieldRule fieldRules[27] = {
+static const FieldRule fieldRules[menuFieldCount] = {
     {FieldKind::radio, DimRule::never},             // 1 single player
     {FieldKind::radio, DimRule::never},             // 2 two player
     {FieldKind::radio, DimRule::singlePlayer},      // 3 cooperative
@@ -78,31 +108,31 @@ static const FieldRule fieldRules[27] = {
 // A radio group's members, and the labels that must be redrawn with it
 // because their colours follow its choice (0 for none).
 struct RadioGroup {
-    int first, last;
+    MenuField first, last;
     int modeVariant;
 };
 
 // clang-format off
 static const RadioGroup radioGroups[] = {
-    {fieldSinglePlayer, fieldTwoPlayer, twoPlayerLabels},
-    {fieldCooperative, fieldDeathmatch2, 0},
-    {fieldWaitForCall, fieldAlreadyConnected, 0},
-    {fieldSkill1, fieldSkill5, 0},
-    {fieldMonsters, fieldNoMonsters, fastLabel},
+    {MenuField::singlePlayer, MenuField::twoPlayer, twoPlayerLabels},
+    {MenuField::cooperative, MenuField::deathmatch2, 0},
+    {MenuField::waitForCall, MenuField::alreadyConnected, 0},
+    {MenuField::skill1, MenuField::skill5, 0},
+    {MenuField::monsters, MenuField::noMonsters, fastLabel},
 };
 // clang-format on
 
-static const RadioGroup& groupOf(int n) {
+static const RadioGroup& groupOf(MenuField field) {
     for (const RadioGroup& group : radioGroups)
-        if (n >= group.first && n <= group.last) return group;
+        if (field >= group.first && field <= group.last) return group;
     return radioGroups[0];
 }
 
-int8_t& checkBoxSetting(int field) {
+int8_t& checkBoxSetting(MenuField field) {
     switch (field) {
-    case fieldFast: return settings.fast;
-    case fieldJoystick: return settings.joystick;
-    case fieldMusic: return settings.music;
+    case MenuField::fast: return settings.fast;
+    case MenuField::joystick: return settings.joystick;
+    case MenuField::music: return settings.music;
     default: return settings.sound;
     }
 }
@@ -110,18 +140,18 @@ int8_t& checkBoxSetting(int field) {
 // The markup text of a value field other than the warp level. The settings
 // are in range from the moment they are loaded (loadSettings), and the
 // selections are only ever set in range.
-static void formatValue(int n, char* text, size_t size) {
+static void formatValue(MenuField field, char* text, size_t size) {
     assert(settings.comPort >= 0 && settings.comPort < 4);
     assert(loadSlot >= 0 && loadSlot < 7);
-    switch (n) {
-    case fieldComPort: std::snprintf(text, size, "%s", comPortLabels[settings.comPort]); break;
-    case fieldWadsTagged: std::snprintf(text, size, "~7~WAD(s) tagged: ~14~%2d", taggedCount); break;
-    case fieldDialNumber: std::snprintf(text, size, "~14~%-13.13s", dialNumber); break;
-    case fieldLoadGame: std::snprintf(text, size, "~14~%-24.24s", saveSlotTitles[loadSlot]); break;
-    case fieldTimer:
-    case fieldTurbo: {
+    switch (field) {
+    case MenuField::comPort: std::snprintf(text, size, "%s", comPortLabels[settings.comPort]); break;
+    case MenuField::wadsTagged: std::snprintf(text, size, "~7~WAD(s) tagged: ~14~%2d", taggedCount); break;
+    case MenuField::dialNumber: std::snprintf(text, size, "~14~%-13.13s", dialNumber); break;
+    case MenuField::loadGame: std::snprintf(text, size, "~14~%-24.24s", saveSlotTitles[loadSlot]); break;
+    case MenuField::timer:
+    case MenuField::turbo: {
         // Zero means "off" and shows as blanks.
-        int value = n == fieldTimer ? settings.timer : settings.turbo;
+        int value = field == MenuField::timer ? settings.timer : settings.turbo;
         if (value != 0) std::snprintf(text, size, "~14~%3d", value);
         else std::snprintf(text, size, "~14~%3s", "");
         break;
@@ -134,50 +164,56 @@ static void formatValue(int n, char* text, size_t size) {
 // "~" in them can make a marker and show fewer cells than the field holds.
 // The rest of the field is then blanked, so no part of an earlier, longer
 // value stays behind.
-static int userTextWidth(int n) { return n == fieldDialNumber ? 13 : n == fieldLoadGame ? 24 : 0; }
+static int userTextWidth(MenuField field) {
+    return field == MenuField::dialNumber ? 13 : field == MenuField::loadGame ? 24 : 0;
+}
 
-static void drawFieldText(int n, int column, int row, const char* text, bool dim, int dimColour) {
+static void drawFieldText(MenuField field, int column, int row, const char* text, bool dim, int dimColour) {
     drawMarkup(column, row, text, dim, dimColour);
-    int end = column + userTextWidth(n);
-    while (userTextWidth(n) && consoleCursorRow() == row && consoleCursorColumn() < end) consoleWriteChar(' ');
+    int end = column + userTextWidth(field);
+    while (userTextWidth(field) && consoleCursorRow() == row && consoleCursorColumn() < end) consoleWriteChar(' ');
 }
 
-static void drawAtField(int n, const char* text, bool dim, int dimColour) {
-    const MenuFieldPosition& at = fieldPositions[n - 1];
-    drawFieldText(n, at.column, at.row, text, dim, dimColour);
+static void drawAtField(MenuField field, const char* text, bool dim, int dimColour) {
+    const MenuFieldPosition& at = positionOf(field);
+    drawFieldText(field, at.column, at.row, text, dim, dimColour);
 }
 
-static void drawRadio(int n, const FieldRule& rule) {
-    const RadioGroup& group = groupOf(n);
-    for (int member = group.first; member <= group.last; ++member) drawAtField(member, clearMark, false, 0);
+static void drawRadio(MenuField field, const FieldRule& rule) {
+    const RadioGroup& group = groupOf(field);
+    for (int member = fieldNumber(group.first); member <= fieldNumber(group.last); ++member)
+        drawAtField(fieldAt(member), clearMark, false, 0);
     if (group.modeVariant != 0) redrawModeFields(group.modeVariant);
-    drawAtField(n, setMark, dimmed(rule.dim), 8);
+    drawAtField(field, setMark, dimmed(rule.dim), 8);
 }
 
-static void drawValue(int n, const FieldRule& rule) {
+static void drawValue(MenuField field, const FieldRule& rule) {
     int dimColour = rule.dim == DimRule::never ? 0 : 8;
-    if (n == fieldWarpLevel) {
+    if (field == MenuField::warpLevel) {
         // A shorter title must not leave the end of a longer one behind.
-        const MenuFieldPosition& at = fieldPositions[n - 1];
+        const MenuFieldPosition& at = positionOf(field);
         consoleMoveTo(at.column, at.row);
         consolePrintf("%24s", "");
         assert(settings.warpLevel >= 0 && settings.warpLevel < 34);
-        drawAtField(n, levelTitles[settings.warpLevel], dimmed(rule.dim), dimColour);
+        drawAtField(field, levelTitles[settings.warpLevel], dimmed(rule.dim), dimColour);
         return;
     }
     char text[48];
-    formatValue(n, text, sizeof text);
-    drawAtField(n, text, dimmed(rule.dim), dimColour);
+    formatValue(field, text, sizeof text);
+    drawAtField(field, text, dimmed(rule.dim), dimColour);
 }
 
-void redrawField(int n) {
-    if (n < 1 || n > 27) return;
+void redrawField(MenuField field) {
+    int n = fieldNumber(field);
+    if (n < 1 || n > menuFieldCount) return;
     const FieldRule& rule = fieldRules[n - 1];
     mouseHide();
     switch (rule.kind) {
-    case FieldKind::radio: drawRadio(n, rule); break;
-    case FieldKind::check: drawAtField(n, checkBoxSetting(n) != 0 ? setMark : clearMark, dimmed(rule.dim), 8); break;
-    case FieldKind::value: drawValue(n, rule); break;
+    case FieldKind::radio: drawRadio(field, rule); break;
+    case FieldKind::check:
+        drawAtField(field, checkBoxSetting(field) != 0 ? setMark : clearMark, dimmed(rule.dim), 8);
+        break;
+    case FieldKind::value: drawValue(field, rule); break;
     }
     mouseShow();
 }
@@ -185,25 +221,25 @@ void redrawField(int n) {
 // The labels whose colours follow the player mode and the game type: a
 // fixed label of the menu, or a field's value at the field's own place.
 struct ModeLabel {
-    int label;  // MenuLabelNumber, 0 for a field
-    int field;  // MenuField, 0 for a label
+    int label;        // MenuLabelNumber, 0 for a field
+    MenuField field;  // unused for a label
     DimRule dim;
 };
 
 // clang-format off
 static const ModeLabel playerModeLabels[] = {
-    {labelCooperative, 0, DimRule::singlePlayer},
-    {labelDeathmatch, 0, DimRule::singlePlayer},
-    {labelDeathmatch2, 0, DimRule::singlePlayer},
-    {labelWaitForCall, 0, DimRule::singlePlayer},
-    {labelDial, 0, DimRule::singlePlayer},
-    {labelAlreadyConnected, 0, DimRule::singlePlayer},
-    {labelComPort, 0, DimRule::singlePlayer},
-    {0, fieldComPort, DimRule::singlePlayer},
-    {labelTimer, 0, DimRule::unlessDeathmatch},
-    {0, fieldDialNumber, DimRule::unlessDialling},
-    {0, fieldTimer, DimRule::unlessDeathmatch},
-    {labelRunTwoPlayer, 0, DimRule::singlePlayer},
+    {labelCooperative, {}, DimRule::singlePlayer},
+    {labelDeathmatch, {}, DimRule::singlePlayer},
+    {labelDeathmatch2, {}, DimRule::singlePlayer},
+    {labelWaitForCall, {}, DimRule::singlePlayer},
+    {labelDial, {}, DimRule::singlePlayer},
+    {labelAlreadyConnected, {}, DimRule::singlePlayer},
+    {labelComPort, {}, DimRule::singlePlayer},
+    {0, MenuField::comPort, DimRule::singlePlayer},
+    {labelTimer, {}, DimRule::unlessDeathmatch},
+    {0, MenuField::dialNumber, DimRule::unlessDialling},
+    {0, MenuField::timer, DimRule::unlessDeathmatch},
+    {labelRunTwoPlayer, {}, DimRule::singlePlayer},
 };
 // clang-format on
 
@@ -215,7 +251,7 @@ static void drawModeLabel(const ModeLabel& label) {
     }
     char text[48];
     formatValue(label.field, text, sizeof text);
-    const MenuFieldPosition& at = fieldPositions[label.field - 1];
+    const MenuFieldPosition& at = positionOf(label.field);
     drawFieldText(label.field, at.column, at.row, text, dimmed(label.dim), 8);
 }
 

@@ -2,57 +2,71 @@
 #pragma once
 #include <cstdint>
 
-// The fields' numbers. A radio group's members are consecutive, so the
-// member that shows a setting is the group's first plus the setting
-// (fieldSkill1 + skill, fieldCooperative + gameType, ...).
-enum MenuField {
-    fieldSinglePlayer = 1,
-    fieldTwoPlayer,
-    fieldCooperative,
-    fieldDeathmatch,
-    fieldDeathmatch2,
-    fieldWaitForCall,
-    fieldDial,
-    fieldAlreadyConnected,
-    fieldComPort,
-    fieldSkill1,
-    fieldSkill2,
-    fieldSkill3,
-    fieldSkill4,
-    fieldSkill5,
-    fieldMonsters,
-    fieldRespawn,
-    fieldNoMonsters,
-    fieldFast,
-    fieldWarpLevel,
-    fieldWadsTagged,
-    fieldDialNumber,
-    fieldLoadGame,
-    fieldTimer,
-    fieldTurbo,
-    fieldJoystick,
-    fieldMusic,
-    fieldSound,
+// The fields, numbered 1 to 27 in the order of fieldPositions. A radio
+// group's members are consecutive; skillField and its kind name the member
+// that shows a setting.
+enum class MenuField {
+    singlePlayer = 1,
+    twoPlayer,
+    cooperative,
+    deathmatch,
+    deathmatch2,
+    waitForCall,
+    dial,
+    alreadyConnected,
+    comPort,
+    skill1,
+    skill2,
+    skill3,
+    skill4,
+    skill5,
+    monsters,
+    respawn,
+    noMonsters,
+    fast,
+    warpLevel,
+    wadsTagged,
+    dialNumber,
+    loadGame,
+    timer,
+    turbo,
+    joystick,
+    music,
+    sound,
 };
+
+constexpr int menuFieldCount = 27;
+
+constexpr int fieldNumber(MenuField field) { return static_cast<int>(field); }
+
+// The field numbered n. Nothing is checked: a number outside 1 to 27 names
+// no field, and redrawField draws nothing for it.
+constexpr MenuField fieldAt(int n) { return static_cast<MenuField>(n); }
+
+// The radio mark that shows a setting; each asserts the setting's range.
+MenuField playerModeField(int twoPlayer);     // 0 or 1
+MenuField gameTypeField(int gameType);        // 0 to 2
+MenuField modemModeField(int modemMode);      // 0 to 2
+MenuField skillField(int skill);              // 0 to 4
+MenuField monsterModeField(int monsterMode);  // 0 to 2
 
 struct MenuFieldPosition {
     int16_t column, row;
 };
 
-extern const MenuFieldPosition fieldPositions[27];  // entry n - 1 for field n
+extern const MenuFieldPosition fieldPositions[menuFieldCount];  // entry n - 1 for field n
 extern const char setMark[];
 extern const char clearMark[];
 
 // The setting a check box shows: fast, joystick, music or sound for
-// fieldFast, fieldJoystick, fieldMusic and fieldSound (sound for any other
-// number).
-int8_t& checkBoxSetting(int field);
+// MenuField::fast, joystick, music and sound (sound for any other field).
+int8_t& checkBoxSetting(MenuField field);
 
-// Brings field n (1 to 27) up to date on the screen and touches nothing
-// else; a number outside 1 to 27 draws nothing. For a radio mark n is drawn
+// Brings the field up to date on the screen and touches nothing else; a
+// value outside 1 to 27 (see fieldAt) draws nothing. A radio mark is drawn
 // as the selected member of its group: the caller passes the member that
 // matches the setting. The pointer is hidden while it draws.
-void redrawField(int n);
+void redrawField(MenuField field);
 
 // The variants of redrawModeFields.
 enum ModeFieldsVariant {

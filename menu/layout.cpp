@@ -17,22 +17,22 @@ static void drawLabels() {
 // mode labels overwrite the game-type, modem and Fast marks, which are
 // therefore drawn after them.
 static void drawFields() {
-    redrawField(fieldSinglePlayer + settings.twoPlayer);
-    redrawField(fieldSkill1 + settings.skill);
-    redrawField(fieldMonsters + settings.monsterMode);
-    redrawField(fieldWadsTagged);
-    redrawField(fieldLoadGame);
-    redrawField(fieldTimer);
-    redrawField(fieldTurbo);
-    redrawField(fieldJoystick);
-    redrawField(fieldMusic);
-    redrawField(fieldSound);
+    redrawField(playerModeField(settings.twoPlayer));
+    redrawField(skillField(settings.skill));
+    redrawField(monsterModeField(settings.monsterMode));
+    redrawField(MenuField::wadsTagged);
+    redrawField(MenuField::loadGame);
+    redrawField(MenuField::timer);
+    redrawField(MenuField::turbo);
+    redrawField(MenuField::joystick);
+    redrawField(MenuField::music);
+    redrawField(MenuField::sound);
     redrawModeFields(twoPlayerLabels);
     redrawModeFields(fastLabel);
-    redrawField(fieldCooperative + settings.gameType);
-    redrawField(fieldWaitForCall + settings.modemMode);
-    redrawField(fieldFast);
-    redrawField(fieldWarpLevel);
+    redrawField(gameTypeField(settings.gameType));
+    redrawField(modemModeField(settings.modemMode));
+    redrawField(MenuField::fast);
+    redrawField(MenuField::warpLevel);
 }
 
 void drawMainMenu() {

@@ -41,10 +41,10 @@ std::string pointerOrHeapLeft(const ClosingWatch& watch) {
     return left;
 }
 
-ScreenShot menuOnPattern(TestMachine& pc, int field) {
+ScreenShot menuOnPattern(TestMachine& pc, std::optional<MenuField> field) {
     pc.fillScreenWithPattern();
     drawMainMenu();
-    if (field) redrawField(field);
+    if (field) redrawField(*field);
     ScreenShot menu = takeScreenShot();
     pc.fillScreenWithPattern();
     return menu;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "menu/fields.h"
 #include "platform/console.h"
 #include "platform/scripted/scripted_backend.h"
 #include "tests/support/machine.h"
@@ -72,9 +74,9 @@ ClosingWatch watchClosing(TestMachine& pc);
 std::string pointerOrHeapLeft(const ClosingWatch& watch);
 
 // The main menu as a chooser without room for its rectangle leaves it:
-// painted on the pattern, with the chooser's field redrawn when it is not
-// 0; the pattern is then put back for the chooser to open on.
-ScreenShot menuOnPattern(TestMachine& pc, int field);
+// painted on the pattern, with the chooser's field redrawn when there is
+// one; the pattern is then put back for the chooser to open on.
+ScreenShot menuOnPattern(TestMachine& pc, std::optional<MenuField> field);
 
 // Compares the console with a shot taken before a dialog opened, leaving
 // out the one run of cells of the menu field the dialog redraws on closing.

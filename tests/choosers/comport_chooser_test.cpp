@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, PortRestore,
 TEST(ComPortChooser, WithoutRoomForTheRectangleRepaintsTheMenu) {
     TestMachine pc;
     settings.twoPlayer = 1;
-    ScreenShot menu = menuOnPattern(pc, 9);
+    ScreenShot menu = menuOnPattern(pc, MenuField::comPort);
     int blocksBefore = heapBlocksInUse();
     heapFailSize(9 * 7 * 2);
     EXPECT_EQ(choosePort(pc, 0, "key UP\nkey ENTER"), 3);

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, SaveRestore,
 TEST(SaveGameChooser, WithoutRoomForTheRectangleRepaintsTheMenu) {
     TestMachine pc;
     fillSlotTitles();
-    ScreenShot menu = menuOnPattern(pc, 0);
+    ScreenShot menu = menuOnPattern(pc, std::nullopt);
     int blocksBefore = heapBlocksInUse();
     heapFailSize(31 * 10 * 2);
     EXPECT_EQ(chooseSave(pc, 0, "key UP\nkey ENTER"), 6);

@@ -215,7 +215,7 @@ class WarpNoRoom : public testing::TestWithParam<size_t> {};
 
 TEST_P(WarpNoRoom, RepaintsTheMenu) {
     TestMachine pc;
-    ScreenShot menu = menuOnPattern(pc, 19);
+    ScreenShot menu = menuOnPattern(pc, MenuField::warpLevel);
     int blocksBefore = heapBlocksInUse();
     heapFailSize(GetParam());
     EXPECT_EQ(chooseWarp(pc, 4, "key DOWN\nkey ENTER"), 5);
