@@ -19,7 +19,7 @@ bool same(const Rgb& a, const Rgb& b) { return a.red == b.red && a.green == b.gr
 
 // "rgb:" and three groups of 1 to 4 hex digits: the form terminals answer
 // in, and nothing that could carry a control character back out.
-bool isColourSpecification(const std::string& text) {
+bool isColourValue(const std::string& text) {
     if (text.compare(0, 4, "rgb:") != 0) return false;
     size_t i = 4;
     for (int group = 0; group < 3; group++) {
@@ -102,9 +102,9 @@ bool takePaletteAnswer(TerminalPalette& palette, const std::string& osc) {
     while (i < osc.size() && i - start < 2 && std::isdigit(static_cast<unsigned char>(osc[i]))) i++;
     if (i == start || i >= osc.size() || osc[i] != ';') return false;
     int entry = std::atoi(osc.substr(start, i - start).c_str());
-    std::string specification = osc.substr(i + 1);
-    if (entry > 15 || !isColourSpecification(specification)) return false;
-    palette.own[entry] = specification;
+    std::string colourValue = osc.substr(i + 1);
+    if (entry > 15 || !isColourValue(colourValue)) return false;
+    palette.own[entry] = colourValue;
     return true;
 }
 

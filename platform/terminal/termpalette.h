@@ -16,7 +16,7 @@ struct TerminalPalette {
     uint16_t known;  // bit n: shown[n] is what the terminal's entry n is now
     Rgb shown[16];
     // Each entry's own colour as the terminal answered it (an X colour
-    // specification such as "rgb:cdcd/0000/0000"); empty when it did not.
+    // value such as "rgb:cdcd/0000/0000"); empty when it did not.
     std::string own[16];
 };
 

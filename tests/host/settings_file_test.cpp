@@ -1,5 +1,7 @@
 // The settings file under the environment: which lines stand, what is said
-// about those that do not, and that the environment wins.
+// about those that do not, and that the environment wins. The port and link
+// settings are only read here: nothing opens a socket, so these tests need
+// no network namespace.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -71,13 +71,13 @@ std::vector<Piece> piecesOf(const std::string& out, size_t from = 0) {
     return pieces;
 }
 
-// An X colour specification as 8-bit RGB.
-std::array<int, 3> rgbOf(const std::string& specification) {
+// An X colour value as 8-bit RGB.
+std::array<int, 3> rgbOf(const std::string& colourValue) {
     std::array<int, 3> rgb{-1, -1, -1};
     unsigned parts[3];
     int digits[3];
     char a[5], b[5], c[5];
-    if (std::sscanf(specification.c_str(), "rgb:%4[0-9a-fA-F]/%4[0-9a-fA-F]/%4[0-9a-fA-F]", a, b, c) != 3) return rgb;
+    if (std::sscanf(colourValue.c_str(), "rgb:%4[0-9a-fA-F]/%4[0-9a-fA-F]/%4[0-9a-fA-F]", a, b, c) != 3) return rgb;
     const char* texts[3] = {a, b, c};
     for (int k = 0; k < 3; k++) {
         digits[k] = static_cast<int>(std::string(texts[k]).size());

@@ -545,7 +545,9 @@ TEST(RealTerminalSettings, BadSettingIsOneLineBeforeTheScreen) {
             writeFile(file, c.file);
         }
         session.errorsInPane = true;
-        // Wide enough for the line to stand on one row.
+        // Wide enough for the line to stand on one row. KELV_PORT is unset so
+        // that only the file's port is read; nothing is launched and no
+        // socket opened, so no network namespace is needed.
         session.start("-u KELV_PORT -u KELV_DISPLAY XDG_CONFIG_HOME=" + config + " KELV_COLOURS=24bit " + c.environment,
                       "", 160);
         ASSERT_TRUE(session.waitForExit()) << session.capture().all();
