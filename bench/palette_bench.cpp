@@ -13,18 +13,6 @@
 
 namespace {
 
-const char* const runScript =
-    "checkpoint toggle-a-field\n"
-    "key T\n"
-    "checkpoint open-the-level-list\n"
-    "key W\n"
-    "checkpoint move-a-list-highlight\n"
-    "key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN UP UP\n"
-    "checkpoint close-the-list\n"
-    "key ESC\n"
-    "checkpoint quit\n"
-    "key ESC ENTER\n";
-
 struct Way {
     const char* name;
     ColourDepth depth;
@@ -66,7 +54,7 @@ struct Replay {
 
 int main() {
     std::vector<RecordedPhase> phases;
-    if (!recordRun(runScript, ColourDepth::trueColour, phases)) return 2;
+    if (!recordRun(userRunScript, ColourDepth::trueColour, phases)) return 2;
 
     std::printf("Renderer bytes by way of giving colours (80x25, xterm sequences)\n\n");
     std::printf("%-22s %6s", "case", "frames");

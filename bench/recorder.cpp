@@ -93,3 +93,15 @@ bool recordRun(const std::string& script, ColourDepth depth, std::vector<Recorde
     std::system(("rm -rf '" + dir + "'").c_str());
     return !recorder.failed;
 }
+
+const char* const userRunScript =
+    "checkpoint toggle-a-field\n"
+    "key T\n"
+    "checkpoint open-the-level-list\n"
+    "key W\n"
+    "checkpoint move-a-list-highlight\n"
+    "key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN UP UP\n"
+    "checkpoint close-the-list\n"
+    "key ESC\n"
+    "checkpoint quit\n"
+    "key ESC ENTER\n";

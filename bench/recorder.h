@@ -23,3 +23,7 @@ struct RecordedPhase {
 // names the phase of the input after it. The start-up makes the phases
 // "fade" and "first menu paint". Returns false when the run went wrong.
 bool recordRun(const std::string& script, ColourDepth depth, std::vector<RecordedPhase>& phases);
+
+// The user's part of the run the renderer benchmarks replay; each
+// checkpoint names a phase.
+extern const char* const userRunScript;

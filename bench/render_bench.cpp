@@ -13,19 +13,6 @@
 
 namespace {
 
-// The user's part of the run; each checkpoint names a phase.
-const char* const runScript =
-    "checkpoint toggle-a-field\n"
-    "key T\n"
-    "checkpoint open-the-level-list\n"
-    "key W\n"
-    "checkpoint move-a-list-highlight\n"
-    "key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN UP UP\n"
-    "checkpoint close-the-list\n"
-    "key ESC\n"
-    "checkpoint quit\n"
-    "key ESC ENTER\n";
-
 constexpr int repetitions = 200;
 
 double cpuSeconds() {
@@ -99,7 +86,7 @@ double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 int main() {
     std::vector<RecordedPhase> phases;
-    if (!recordRun(runScript, ColourDepth::palette256, phases)) return 2;
+    if (!recordRun(userRunScript, ColourDepth::palette256, phases)) return 2;
     // ncurses is given the cells both as they are and with every blank's
     // foreground made its background, which spares it the changes that
     // cannot be seen; ours is held to the better of the two.

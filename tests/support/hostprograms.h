@@ -1,6 +1,8 @@
 // Programs of the host machine for the tests: the build's own tools and
 // programs run as a user runs them, and those found on PATH.
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,3 +41,9 @@ std::optional<std::filesystem::path> findOnPath(const std::string& name);
 
 // The text as one word of a POSIX shell's command line.
 std::string shellQuoted(const std::string& text);
+
+// The first child process of a process; 0 when it has none.
+pid_t firstChild(pid_t parent);
+
+// Whether the text holds the part.
+bool contains(const std::string& text, const std::string& part);

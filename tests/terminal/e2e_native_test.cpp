@@ -34,16 +34,6 @@ namespace {
 
 const char* const kelvPrm = "-record demo -maxdemo 1 -statdump stats.txt\r\n";
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The first child process of a process; 0 when it has none.
-pid_t firstChild(pid_t parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
-}
-
 // Whether a socket of this network namespace is bound to this UDP port.
 bool udpPortInUse(int port) {
     char local[8];

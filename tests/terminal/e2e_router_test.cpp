@@ -29,16 +29,6 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The first child process of a process; 0 when it has none.
-pid_t firstChild(pid_t parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
-}
-
 const char* const driverBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 
 // A player's game folder and the interpreter that runs its launch.
