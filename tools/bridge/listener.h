@@ -4,6 +4,7 @@
 // DOSBox through a relay on loopback that DOSBox connects to.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 
@@ -38,8 +39,14 @@ struct Relay {
     unsigned localPort = 0;
     int stopPipe[2] = {-1, -1};
     std::thread worker;
-    std::string pending;  // the other side's bytes read before the relay, for DOSBox first
+    std::string pending;     // the other side's bytes read before the relay, for DOSBox first
+    unsigned modemPort = 0;  // DOSBox's answering modem listens there: the relay calls it
 };
+
+// How long the relay calls DOSBox's answering modem before it gives up.
+inline constexpr int dosboxModemWaitSeconds = 60;
+// What the relay keeps to call an answering modem again with.
+inline constexpr std::size_t unansweredLimit = 64 * 1024;
 
 // True when the other end of a loopback TCP connection belongs to a
 // program of this user.
@@ -49,7 +56,12 @@ bool loopbackPeerIsOurs(int fd);
 // ways between it and the remote connection, which the relay now owns.
 // Only a connection from a program of this user is taken.
 bool startRelay(Relay& relay, int remote);
-// A TCP port of every address listened on, for one caller; -1 when it
+// The same for DOSBox's modem that answers on modemPort of loopback: the
+// relay calls it there, and again while it drops the call unanswered.
+bool startRelayToModem(Relay& relay, int remote, unsigned modemPort);
+// A loopback TCP port free now, for DOSBox to listen on; 0 when none is.
+unsigned freeLoopbackPort();
+// A TCP port of every address, IPv6 and IPv4, listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);
 // The first caller's connection; -1 when the wait failed.

@@ -36,6 +36,8 @@
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
+#include "tools/bridge/sidechannel.h"
+#include "tools/call/callreport.h"
 #include "tools/call/callsession.h"
 #include "tools/call/gamefacts.h"
 #include "tools/dosline/gamefolder.h"
@@ -67,14 +69,19 @@ struct Plan {
     bool call = true;  // the cable's two sides tell each other their games first
 };
 
+// How long a dialled number has to answer.
+constexpr int modemDialSeconds = 10;
+
 // What the launch needs made: the work folder and what DOSBox is given.
 struct Prepared {
     TempFolder work;
     LaunchSetup setup;
     Relay relay;
     std::vector<std::string> confs;
-    // The waiting side's port on the router, held while DOSBox runs.
+    // The waiting side's port on the router, held while DOSBox runs, and
+    // the modem call's port beside it.
     RouterLease routerLease;
+    RouterLease callLease;
     ~Prepared() {
         stopRelay(relay);
         removeTempFolder(work);
@@ -142,12 +149,20 @@ int planLaunch(const std::string& line, Plan& plan) {
     return exitOk;
 }
 
-// DOSBox's modem dials port 23 when the number names none: the driver
-// reads a copy of the response file that names the port, on drive D;
-// kelv.drf stays as the program wrote it.
-bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
-    const std::string copy = withDialPort(plan.response, plan.network.port);
-    if (copy == plan.response) return true;
+// The side that waits for the call: its port must be free, and its router
+// is asked to open it. DOSBox's modem and null modem take the call over
+// TCP, its IPX server over UDP.
+int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
+    const unsigned port = plan.network.port;
+    if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
+    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask), exitOk);
+    return exitOk;
+}
+
+// The dialling driver reads a copy of the response file on drive D whose
+// number is the bridge's relay; kelv.drf stays as the program wrote it.
+bool prepareDialCopy(const Plan& plan, Prepared& prepared, const std::string& number) {
+    const std::string copy = withDialNumber(plan.response, number);
     const std::string driveD = prepared.work.path + "/d";
     const std::string reference = "@" + plan.driver.responseFile;
     bool written = mkdir(driveD.c_str(), 0700) == 0 && writeWhole(driveD + "/KELV.DRF", copy);
@@ -160,6 +175,99 @@ bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
     }
     prepared.setup.driveD = driveD;
     return written;
+}
+
+// The call on the modem's side channel, when there is one. Its bytes are
+// never the game's: nothing of it reaches DOSBox. A call hung up, or lost,
+// has been said and starts nothing.
+int callBesideModem(const Plan& plan, int modem, int side, CallRole role) {
+    if (side < 0) {
+        for (const std::string& line : uncheckedReport().lines) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return exitOk;
+    }
+    const GameDescription mine = describeGame(plan.response, plan.here, GameEngine::dos, role);
+    const CallResult call = runCall(side, mine, stdout, STDIN_FILENO);
+    close(side);
+    if (!call.play) {
+        close(modem);
+        return exitProblem;
+    }
+    return exitOk;
+}
+
+// The dialling modem: the bridge makes the connection to the number
+// itself, within a bounded wait, makes the call beside it, and DOSBox's
+// modem dials the bridge's relay on loopback.
+int dialModem(const Plan& plan, Prepared& prepared, const std::string& serial) {
+    const std::string& number = plan.twoPlayer.number;
+    const DialTarget target = dialTarget(number, plan.network.port);
+    if (!target.valid)
+        return tellPlayer("The number " + number +
+                              " is not a host name or address with a port (1-65535): check it in the phone list (F5); "
+                              "the game was not started",
+                          exitProblem);
+    // A name that leads nowhere is said now, not after the wait.
+    if (const NumberLookup lookup = lookUpNumber(target.host); lookup.found == NumberFound::noSuchName)
+        return tellPlayer(numberProblemLine(lookup, target.host), exitProblem);
+    const std::string port = std::to_string(target.port);
+    tellPlayer("Calling " + target.host + " on port " + port + "...", exitOk);
+    const int modem = connectWithin(target.host, target.port, modemDialSeconds, [] {});
+    if (modem < 0)
+        return tellPlayer("Nobody answers at " + target.host + " on port " + port + " after " +
+                              std::to_string(modemDialSeconds) +
+                              " s: check the number, and that your friend is waiting for the call; the game was not "
+                              "started",
+                          exitProblem);
+    if (plan.call) {
+        const int side = connectSideChannel(modem, callPortFor(target.port), sideChannelWaitMs);
+        if (int status = callBesideModem(plan, modem, side, CallRole::calls); status != exitOk) return status;
+    }
+    if (!startRelay(prepared.relay, modem)) return fail("cannot set up the modem's line", exitProblem);
+    // The dialling side listens nowhere, so two players can share one
+    // machine (DOSBox's modem would listen on port 23).
+    prepared.setup.serialLine = serial + "modem listenport:0";
+    if (!prepareDialCopy(plan, prepared, "127.0.0.1:" + std::to_string(prepared.relay.localPort)))
+        return fail("cannot write the DOSBox setup", exitProblem);
+    return exitOk;
+}
+
+// The answering modem: the bridge takes the caller on KELV_PORT, and the
+// call on the port beside it, then hands the connection to DOSBox's modem,
+// which listens on a loopback port of the bridge's choosing, rings, and
+// is answered by the driver.
+int answerModem(const Plan& plan, Prepared& prepared, const std::string& serial) {
+    const unsigned port = plan.network.port;
+    if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
+    const int listener = listenOn(port);
+    if (listener < 0)
+        return fail("cannot listen on port " + std::to_string(port) + " (KELV_PORT) for the modem", exitProblem);
+    int callListener = -1;
+    if (plan.call) {
+        const unsigned callPort = callPortFor(port);
+        // The router's lines are about the game's port; the call's mapping
+        // only lets the call through with it.
+        if (portIsFree(Transport::tcp, callPort)) {
+            openWaitingSide(prepared.callLease, Transport::tcp, callPort, plan.router.ask);
+            callListener = listenOn(callPort);
+        }
+    }
+    const int modem = acceptCaller(listener);
+    close(listener);
+    if (modem < 0) {
+        if (callListener >= 0) close(callListener);
+        return fail("the call on port " + std::to_string(port) + " could not be taken", exitProblem);
+    }
+    if (plan.call) {
+        const int side = callListener < 0 ? -1 : acceptSideChannel(callListener, modem, sideChannelWaitMs);
+        if (callListener >= 0) close(callListener);
+        if (int status = callBesideModem(plan, modem, side, CallRole::waits); status != exitOk) return status;
+    }
+    const unsigned modemPort = freeLoopbackPort();
+    if (!startRelayToModem(prepared.relay, modem, modemPort))
+        return fail("cannot set up the modem's line", exitProblem);
+    prepared.setup.serialLine = serial + "modem listenport:" + std::to_string(modemPort);
+    return exitOk;
 }
 
 // The call on the cable just linked, then the relay that hands DOSBox the
@@ -181,16 +289,6 @@ int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole rol
     return exitOk;
 }
 
-// The side that waits for the call: its port must be free, and its router
-// is asked to open it. DOSBox's modem and null modem take the call over
-// TCP, its IPX server over UDP.
-int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
-    const unsigned port = plan.network.port;
-    if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
-    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask), exitOk);
-    return exitOk;
-}
-
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -204,24 +302,8 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
     case Link::ipxClient:
         setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
         break;
-    case Link::modemAnswer:
-        setup.serialLine = serial + "modem listenport:" + port;
-        return openWaitingPort(plan, prepared, Transport::tcp);
-    case Link::modemDial: {
-        // A host name that leads nowhere is said now, not as the
-        // modem's NO CARRIER in the game's own screen.
-        const std::string number = plan.twoPlayer.number;
-        const std::string host = number.substr(0, number.find(':'));
-        if (host.find_first_not_of("0123456789") != std::string::npos) {
-            const NumberLookup lookup = lookUpNumber(host);
-            if (lookup.found != NumberFound::ipv4) return tellPlayer(numberProblemLine(lookup, host), exitProblem);
-        }
-        // The dialling side listens nowhere, so two players can share one
-        // machine (DOSBox's modem would listen on port 23).
-        setup.serialLine = serial + "modem listenport:0";
-        if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
-        break;
-    }
+    case Link::modemAnswer: return answerModem(plan, prepared, serial);
+    case Link::modemDial: return dialModem(plan, prepared, serial);
     case Link::cableListen: {
         if (!plan.call) {
             setup.serialLine = serial + "nullmodem port:" + port;
