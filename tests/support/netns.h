@@ -8,3 +8,9 @@
 // new network namespace and brings its loopback up. "" when that was done,
 // else why not, for the test to skip with.
 std::string enterOwnNetworkNamespace();
+
+// Gives the calling test process (and whatever it starts from now on) a
+// hosts file of its own, with these lines, in a mount namespace of its
+// own: names the test makes up resolve for it alone. "" when that was
+// done, else why not, for the test to skip with.
+std::string useOwnHostsFile(const std::string& lines);

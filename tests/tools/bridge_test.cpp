@@ -20,6 +20,7 @@
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
+#include "tests/support/testnet.h"
 #include "tools/bridge/listener.h"
 #include "tools/call/callreport.h"
 #include "tools/call/exchange.h"
@@ -69,6 +70,21 @@ struct BridgeFixture {
     }
 
     ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}) const {
+        return runTool(command(args), game, environment(env));
+    }
+    // The same in a host of a test network.
+    ToolRun runIn(const TestNetwork& network, const std::string& host, const std::vector<std::string>& args,
+                  EnvChanges env = {}) const {
+        return network.runTool(host, command(args), game, environment(env));
+    }
+
+    std::vector<std::string> command(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {(buildDir() / "bridge").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+
+    EnvChanges environment(const EnvChanges& env) const {
         EnvChanges all = {
             // The stand-in is no MZ program: DOSBox runs it only when named.
             {"KELV_ENGINE", "dosbox"},
@@ -80,9 +96,7 @@ struct BridgeFixture {
             {"SDL_AUDIODRIVER", "dummy"},
         };
         all.insert(all.end(), env.begin(), env.end());
-        std::vector<std::string> argv = {(buildDir() / "bridge").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return runTool(argv, game, all);
+        return all;
     }
 
     bool dosboxStarted() const { return std::filesystem::exists(record / "setup.conf"); }
@@ -928,6 +942,59 @@ TEST(Bridge, ModemRelayCallsDosboxAgainUntilItAnswers) {
     close(modem);
     stopRelay(relay);
     close(line[1]);
+}
+
+// A friend whose name has only an IPv6 address: the bridge holds the TCP
+// connection, so both the cable's link and the modem's dial reach it, over
+// a test network whose two hosts have IPv6 addresses only for the game.
+TEST(Bridge, NameWithOnlyAnIpv6AddressIsReached) {
+    for (const char* tool : {"nsenter", "ip"})
+        if (!findOnPath(tool)) GTEST_SKIP() << tool << " is not installed: no test network";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    if (const std::string refused = useOwnHostsFile("fd00:6::1 friend.test\n"); !refused.empty())
+        GTEST_SKIP() << refused;
+    TestNetwork network;
+    network.addHost("waits");
+    network.addHost("calls");
+    network.link("waits", "veth-w", "10.6.0.1/24", "calls", "veth-c", "10.6.0.2/24");
+    // No wait for duplicate address detection: the addresses work at once.
+    network.run("waits", {"ip", "address", "add", "fd00:6::1/64", "dev", "veth-w", "nodad"});
+    network.run("calls", {"ip", "address", "add", "fd00:6::2/64", "dev", "veth-c", "nodad"});
+    ASSERT_EQ(network.problem(), "");
+    ASSERT_EQ(network.isolationProblem(), "");
+
+    const char* const game = "-WARP 3\r\n-COM1\r\n";
+    const struct {
+        const char* what;
+        const char* waiting;
+        const char* calling;
+        EnvChanges callingEnv;
+        const char* dosbox;
+    } cases[] = {
+        {"the cable's link", "", "", {{"KELV_LINK", "friend.test:2342"}, {"KELV_LINK_WAIT", "20"}}, cableDosbox},
+        {"the modem's dial", "-ANSWER\r\n", "-DIAL friend.test\r\n", {}, modemDialDosbox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture waiting, calling;
+        for (BridgeFixture* side : {&waiting, &calling}) writeFile(side->game / "~kelv~.bat", serialBatch);
+        writeFile(calling.fake, c.dosbox);
+        writeFile(waiting.game / "kelv.drf", std::string(game) + c.waiting);
+        writeFile(calling.game / "kelv.drf", std::string(game) + c.calling);
+        ToolRun waitRun;
+        std::thread waiter([&] { waitRun = waiting.runIn(network, "waits", {"/C", "~kelv~.bat"}); });
+        const ToolRun callRun = calling.runIn(network, "calls", {"/C", "~kelv~.bat"}, c.callingEnv);
+        waiter.join();
+
+        EXPECT_EQ(waitRun.status, 0) << waitRun.err << waitRun.out;
+        EXPECT_EQ(callRun.status, 0) << callRun.err << callRun.out;
+        for (const ToolRun* run : std::initializer_list<const ToolRun*>{&waitRun, &callRun}) {
+            EXPECT_NE(run->out.find("Your game: cooperative"), std::string::npos) << run->out;
+            EXPECT_NE(run->out.find("\nLink: "), std::string::npos) << run->out;
+        }
+        // The calling game's bytes went through: DOSBox had the connection.
+        EXPECT_TRUE(std::filesystem::exists(calling.record / "reply"));
+    }
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ int connectSideChannel(int modem, unsigned callPort, int waitMs) {
         reinterpret_cast<sockaddr_in6&>(address).sin6_port = htons(static_cast<uint16_t>(callPort));
     else if (address.ss_family == AF_INET)
         reinterpret_cast<sockaddr_in&>(address).sin_port = htons(static_cast<uint16_t>(callPort));
-    else
-        return -1;
+    else return -1;
     const int fd = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
