@@ -4,10 +4,15 @@
 // DOS started it.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
@@ -15,6 +20,23 @@
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
+
+// A connection to a loopback port, tried until something listens there or
+// the seconds have passed (-1 then); each try a connect and a pause.
+int callWhenListening(unsigned port, int seconds) {
+    for (int tries = 0; tries < seconds * 4; ++tries) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        close(fd);
+        timespec pause{0, 250 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return -1;
+}
 
 TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     const std::string standin = buildDir() / "standin.com";
@@ -55,8 +77,22 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     ASSERT_TRUE(
         session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; }, deadline.secondsLeft()))
         << session.capture().all();
+    // Somebody calls the waiting modem: a plain one, which says nothing
+    // but the end of its file, and hangs up when the game does.
+    std::thread caller([] {
+        const int fd = callWhenListening(2342, 60);
+        if (fd < 0) return;
+        const char endOfFile = 0x1A;
+        (void)!write(fd, &endOfFile, 1);
+        char buffer[256];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+        close(fd);
+    });
     session.keys("F2");
-    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+    const bool backAtPrompt = session.waitFor(promptWaiting, deadline.secondsLeft());
+    caller.join();
+    ASSERT_TRUE(backAtPrompt) << session.capture().all();
     session.keys("Space");
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
     session.keys("F3");
@@ -90,6 +126,10 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
                                            "\n"
                                            "Saving configuration...\n"
                                            "Building response file...\n"
+                                           // The plain caller is no copy of
+                                           // this program.
+                                           "The other side could not be checked: it does not answer as this "
+                                           "program.\n"
                                            "\n" +
                                            returnPrompt +
                                            "\n"
@@ -176,22 +216,26 @@ void playTwoPlayers(Link link) {
         EXPECT_EQ(waitingResponse, "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n");
         EXPECT_EQ(callingResponse, waitingResponse);
     }
-    // On the cable both sides told each other their game first: the same.
-    if (link == Link::cable) {
-        for (Player* player : {&waiting, &calling}) {
-            const std::string said = player->session.tmux("capture-pane -p -J -S - -t kelv");
-            EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
-            EXPECT_NE(said.find("Link: "), std::string::npos) << said;
-            EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;
-        }
+    // Both sides told each other their game first: the same.
+    for (Player* player : {&waiting, &calling}) {
+        const std::string said = player->session.tmux("capture-pane -p -J -S - -t kelv");
+        EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
+        EXPECT_NE(said.find("Link: "), std::string::npos) << said;
+        EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;
     }
     EXPECT_EQ(waiting.session.record("KELVLINK.LOG"), "linked\r\n") << waiting.session.capture().all();
     EXPECT_EQ(calling.session.record("KELVLINK.LOG"), "linked\r\n") << calling.session.capture().all();
     EXPECT_EQ(calling.session.record("KELVPEER.LOG"), waitingResponse);
-    // The dialling driver read a copy that names the port DOSBox's modem is
-    // to dial; kelv.drf itself is as the program wrote it.
-    EXPECT_EQ(waiting.session.record("KELVPEER.LOG"),
-              link == Link::modem ? "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n" : callingResponse);
+    // The dialling driver read a copy whose number is the bridge's relay on
+    // loopback, which DOSBox's modem dials; kelv.drf itself is as the
+    // program wrote it.
+    const std::string peer = waiting.session.record("KELVPEER.LOG");
+    if (link == Link::modem) {
+        EXPECT_EQ(peer.rfind("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:", 0), 0u) << peer;
+        EXPECT_EQ(peer.find(":2342\r\n"), std::string::npos) << peer;
+    } else {
+        EXPECT_EQ(peer, callingResponse);
+    }
 
     // Nothing to complain about; the waiting side says on which port it
     // waits (there is no router here to ask), and the cable's caller may
@@ -205,6 +249,8 @@ void playTwoPlayers(Link link) {
             EXPECT_EQ(complaints, "bridge: waiting up to 30 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
         } else if (player == &waiting) {
             EXPECT_EQ(complaints, "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n");
+        } else if (link == Link::modem) {
+            EXPECT_EQ(complaints, "Calling 127.0.0.1 on port 2342...\n");
         } else {
             EXPECT_EQ(complaints, "");
         }
