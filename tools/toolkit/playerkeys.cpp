@@ -69,7 +69,7 @@ public:
     int take() const {
         signalfd_siginfo info;
         return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo)
-                                                                                   : 0;
+                                                                                  : 0;
     }
 
 private:
