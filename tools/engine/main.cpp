@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         const auto portNumber = static_cast<unsigned>(std::stoul(port));
         if (!portIsFree(Transport::udp, portNumber))
             return tellPlayer(portInUseLine(Transport::udp, portNumber), exitProblem);
-        tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask), exitOk);
+        tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask, calls), exitOk);
     }
     // The call comes before the dialling side's probe of the server, which
     // the waiting side would take for an engine that is not this program's.
