@@ -36,9 +36,11 @@ void sayUnchecked() {
     std::fflush(stdout);
 }
 
-bool callOn(int fd, const GameDescription& mine) {
+// A call agreed with this program is kept as the game's link.
+bool callOn(int fd, const GameDescription& mine, CallLink& link) {
     const CallResult call = runCall(fd, mine, stdout, STDIN_FILENO);
-    close(fd);
+    if (call.play && call.checked) link.adopt(fd);
+    else close(fd);
     return call.play;
 }
 
@@ -59,7 +61,7 @@ int boundUdp(unsigned port) {
 }  // namespace
 
 int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                     const std::string& folder) {
+                     const std::string& folder, CallLink& link) {
     const std::string number = after(arguments, "-connect");
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
@@ -70,8 +72,8 @@ int callBeforeEngine(const std::vector<std::string>& arguments, const std::strin
             sayUnchecked();
             return exitOk;
         }
-        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls)) ? exitOk
-                                                                                                   : exitProblem;
+        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls), link) ? exitOk
+                                                                                                         : exitProblem;
     }
     if (!has(arguments, "-privateserver")) return exitOk;
 
@@ -107,5 +109,6 @@ int callBeforeEngine(const std::vector<std::string>& arguments, const std::strin
         sayUnchecked();
         return exitOk;
     }
-    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits)) ? exitOk : exitProblem;
+    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits), link) ? exitOk
+                                                                                                     : exitProblem;
 }
