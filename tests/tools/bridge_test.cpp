@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -68,7 +69,8 @@ struct BridgeFixture {
         chmod(fake.c_str(), 0755);
     }
 
-    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}) const {
+    // input: the bridge's standard input, /dev/null when -1.
+    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1) const {
         EnvChanges all = {
             // The stand-in is no MZ program: DOSBox runs it only when named.
             {"KELV_ENGINE", "dosbox"},
@@ -82,7 +84,7 @@ struct BridgeFixture {
         all.insert(all.end(), env.begin(), env.end());
         std::vector<std::string> argv = {(buildDir() / "bridge").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return runTool(argv, game, all);
+        return runTool(argv, game, all, 60, input);
     }
 
     bool dosboxStarted() const { return std::filesystem::exists(record / "setup.conf"); }
@@ -656,6 +658,73 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         EXPECT_EQ(readFile(linked.game / "kelv.drf"), c.linkedResponse);
         EXPECT_TRUE(listening.setupRemoved() && linked.setupRemoved());
     }
+}
+
+// The listening side of a cable waits for the call until the player gives
+// up with ESC, or until KELV_LINK_WAIT has passed with nobody calling: then
+// both sides may be waiting, and the line says how they meet. Either way no
+// DOSBox starts.
+TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const std::string waiting = "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n";
+    const std::string nobody =
+        "Nobody called on port 2342 within 2 s; the game was not started. If your friend is waiting too, one of "
+        "you sets link = host:port (KELV_LINK) to call the other.\n";
+    const struct {
+        const char* what;
+        const char* keys;  // typed, then the input ends
+        std::string says;
+    } cases[] = {
+        {"ESC gives up", "\x1b", std::string(gaveUpLine) + "\n"},
+        {"another key is passed over", "x", nobody},
+        {"a key that starts with ESC is another key", "\x1b[A", nobody},
+        {"an input that has ended gives nothing up", "", nobody},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        writeFile(bridge.fake, cableDosbox);
+        writeFile(bridge.game / "~kelv~.bat", serialBatch);
+        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        int keys[2];
+        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+        const std::size_t typed = std::strlen(c.keys);
+        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
+        close(keys[1]);
+
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys[0]);
+        close(keys[0]);
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, waiting + c.says);
+        EXPECT_FALSE(bridge.dosboxStarted());
+        EXPECT_TRUE(bridge.setupRemoved());
+    }
+}
+
+// Two sides of a cable that both wait: each says that nobody called, in
+// the time it was given, and neither starts DOSBox.
+TEST(Bridge, BothCableSidesWaitingEndInTime) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture first, second;
+    for (BridgeFixture* side : {&first, &second}) {
+        writeFile(side->fake, cableDosbox);
+        writeFile(side->game / "~kelv~.bat", serialBatch);
+        writeFile(side->game / "kelv.drf", "-COM1\r\n");
+    }
+    ToolRun firstRun;
+    std::thread other([&] { firstRun = first.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "1"}}); });
+    ToolRun secondRun = second.run({"/C", "~kelv~.bat"}, {{"KELV_PORT", "2343"}, {"KELV_LINK_WAIT", "1"}});
+    other.join();
+
+    for (const auto& [run, port] : {std::pair{&firstRun, "2342"}, std::pair{&secondRun, "2343"}}) {
+        EXPECT_EQ(run->status, 1);
+        EXPECT_EQ(run->err, std::string("Waiting for a call on port ") + port +
+                                " (TCP). ESC or Ctrl-C gives up.\nNobody called on port " + port +
+                                " within 1 s; the game was not started. If your friend is waiting too, one of you "
+                                "sets link = host:port (KELV_LINK) to call the other.\n");
+    }
+    EXPECT_FALSE(first.dosboxStarted() || second.dosboxStarted());
 }
 
 // A connection to a loopback port, as this user or (as root) as another.

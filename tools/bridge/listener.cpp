@@ -203,15 +203,31 @@ int listenOn(unsigned port) {
     return fd;
 }
 
-int acceptCaller(int listener) {
+CallerWait acceptCaller(int listener, int input, int timeoutMs) {
+    using namespace std::chrono;
+    const Clock::time_point deadline = Clock::now() + milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    CallerWait caller;
+    // The caller may hang up between the wait and the accept: the accept
+    // then finds nobody, and the wait goes on.
+    fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
     for (;;) {
+        const long long left = duration_cast<milliseconds>(deadline - Clock::now()).count();
+        const PlayerWait wait =
+            waitUnlessGivenUp({listener}, input, timeoutMs < 0 ? -1 : static_cast<int>(left > 0 ? left : 0));
+        caller.end = wait.end;
+        caller.signal = wait.signal;
+        if (wait.end != WaitEnd::ready) return caller;
         const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
             const int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            return fd;
+            caller.fd = fd;
+            return caller;
         }
-        if (errno != EINTR && errno != ECONNABORTED) return -1;
+        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN && errno != EWOULDBLOCK) {
+            caller.end = WaitEnd::failed;
+            return caller;
+        }
     }
 }
 

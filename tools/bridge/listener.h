@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "tools/toolkit/playerkeys.h"
+
 // The pause between two tries of a connection.
 inline constexpr int retryMilliseconds = 250;
 
@@ -52,8 +54,14 @@ bool startRelay(Relay& relay, int remote);
 // A TCP port of every address listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);
-// The first caller's connection; -1 when the wait failed.
-int acceptCaller(int listener);
+struct CallerWait {
+    int fd = -1;  // the caller's connection, for WaitEnd::ready
+    WaitEnd end = WaitEnd::failed;
+    int signal = 0;  // for WaitEnd::interrupted
+};
+// The first caller, waited for until ESC on input gives up, a signal ends
+// the wait or timeoutMs has passed (below 0: no limit).
+CallerWait acceptCaller(int listener, int input, int timeoutMs);
 
 // Ends the relay (DOSBox has ended) and closes its connections.
 void stopRelay(Relay& relay);
