@@ -34,11 +34,19 @@ int connectWithin(const std::string& host, unsigned port, int seconds, Notice&& 
     }
 }
 
+// How long after the other side has gone DOSBox's bytes may still be on
+// their way to it, and how long the relay listens for more after that.
+inline constexpr int peerGoneSettleMs = 1000;
+inline constexpr int peerGoneListenMs = 2000;
+
 struct Relay {
     int remote = -1;    // the connection to the other side
     int listener = -1;  // where DOSBox connects, on 127.0.0.1
     unsigned localPort = 0;
     int stopPipe[2] = {-1, -1};
+    // Readable once the call was cut: the other side went while DOSBox's
+    // game still talks to it.
+    int cutPipe[2] = {-1, -1};
     std::thread worker;
     std::string pending;  // the other side's bytes read before the relay, for DOSBox first
 };
@@ -49,7 +57,11 @@ bool loopbackPeerIsOurs(int fd);
 
 // Listens on a free loopback port for DOSBox and carries the bytes both
 // ways between it and the remote connection, which the relay now owns.
-// Only a connection from a program of this user is taken.
+// Only a connection from a program of this user is taken. When the other
+// side goes (its end, a reset, or a link that no longer answers) DOSBox
+// ending first, or its game falling silent once it has been told that its
+// peer left, is a game's end; a game that still sends to its peer after
+// peerGoneSettleMs has lost it: the call was cut.
 bool startRelay(Relay& relay, int remote);
 // A TCP port of every address listened on, for one caller; -1 when it
 // cannot be had.

@@ -304,10 +304,13 @@ int prepareLaunch(const Plan& plan, Prepared& prepared) {
 
 int runLaunch(const Plan& plan, Prepared& prepared) {
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
-    const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
-                                    verbose != nullptr && parseSwitch(verbose).value_or(false));
+    const DosboxRun run =
+        runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
+                  verbose != nullptr && parseSwitch(verbose).value_or(false), prepared.relay.cutPipe[0]);
     stopRelay(prepared.relay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
+    // The DOS game cannot go on without its peer: it was ended.
+    if (run.endedByUs) return tellPlayer("The call was cut during the game; the game was ended.", exitProblem);
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
         return fail(
