@@ -31,11 +31,13 @@
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
+#include "tools/bridge/ipxrelay.h"
 #include "tools/bridge/launchline.h"
 #include "tools/bridge/linkchoice.h"
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
+#include "tools/bridge/udpcall.h"
 #include "tools/call/callsession.h"
 #include "tools/call/gamefacts.h"
 #include "tools/dosline/gamefolder.h"
@@ -65,6 +67,8 @@ struct Plan {
     TwoPlayerSetup twoPlayer;
     Link link = Link::none;
     bool call = true;  // the cable's two sides tell each other their games first
+    // IPXSETUP's players; the call is made between two only.
+    int ipxNodes = 2;
 };
 
 // What the launch needs made: the work folder and what DOSBox is given.
@@ -72,11 +76,13 @@ struct Prepared {
     TempFolder work;
     LaunchSetup setup;
     Relay relay;
+    IpxRelay ipxRelay;
     std::vector<std::string> confs;
     // The waiting side's port on the router, held while DOSBox runs.
     RouterLease routerLease;
     ~Prepared() {
         stopRelay(relay);
+        stopIpxRelay(ipxRelay);
         removeTempFolder(work);
     }
 };
@@ -133,10 +139,9 @@ int planLaunch(const std::string& line, Plan& plan) {
     const std::string here = plan.here;
     const auto readDosFile = [here](const std::string& name) { return readFolderFile(here, name); };
     plan.driver = findDriverRun(line, readDosFile);
-    if (plan.driver.found && !isIpxDriver(plan.driver.program)) {
-        plan.response = readDosFile(plan.driver.responseFile).value_or("");
-        plan.twoPlayer = readTwoPlayerSetup(plan.response);
-    }
+    if (plan.driver.found) plan.response = readDosFile(plan.driver.responseFile).value_or("");
+    if (plan.driver.found && !isIpxDriver(plan.driver.program)) plan.twoPlayer = readTwoPlayerSetup(plan.response);
+    plan.ipxNodes = ipxNodes(plan.response);
     plan.link = chooseLink(plan.driver, plan.twoPlayer, plan.network.linked);
     plan.call = callWanted();
     return exitOk;
@@ -184,10 +189,38 @@ int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole rol
 // The side that waits for the call: its port must be free, and its router
 // is asked to open it. DOSBox's modem and null modem take the call over
 // TCP, its IPX server over UDP.
-int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
+int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport, bool callToo = false) {
     const unsigned port = plan.network.port;
     if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
-    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask), exitOk);
+    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask, callToo), exitOk);
+    return exitOk;
+}
+
+// DOSBox's IPX server, waiting for two players: the bridge has the port
+// first, for the call of this program or a plain DOSBox's first packet,
+// then carries the game to DOSBox's server behind it.
+int takeIpxCall(const Plan& plan, Prepared& prepared) {
+    const std::string port = std::to_string(plan.network.port);
+    if (int status = openWaitingPort(plan, prepared, Transport::udp, true); status != exitOk) return status;
+    const FirstCaller first = waitForFirstCaller(plan.network.port);
+    if (!first.ready) {
+        // Another program has the call's TCP port: the game is played as
+        // it was before the call.
+        if (first.packets >= 0) close(first.packets);
+        sayUnchecked();
+        prepared.setup.ipxCommand = "ipxnet startserver " + port;
+        return exitOk;
+    }
+    if (first.call < 0) sayUnchecked();
+    else if (!callOn(first.call, describeGame(plan.response, plan.here, GameEngine::dos, CallRole::waits))) {
+        close(first.packets);
+        return exitProblem;
+    }
+    if (!startIpxRelay(prepared.ipxRelay, first.packets)) {
+        close(first.packets);
+        return fail("cannot set up DOSBox's IPX network on port " + port, exitProblem);
+    }
+    prepared.setup.ipxCommand = "ipxnet startserver " + std::to_string(prepared.ipxRelay.serverPort);
     return exitOk;
 }
 
@@ -199,10 +232,15 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
     switch (plan.link) {
     case Link::none: break;
     case Link::ipxServer:
+        if (plan.call && plan.ipxNodes == 2) return takeIpxCall(plan, prepared);
         setup.ipxCommand = "ipxnet startserver " + port;
         return openWaitingPort(plan, prepared, Transport::udp);
     case Link::ipxClient:
         setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
+        if (plan.call && plan.ipxNodes == 2 &&
+            !callAcross(network.linkHost, network.linkPort,
+                        describeGame(plan.response, plan.here, GameEngine::dos, CallRole::calls)))
+            return exitProblem;
         break;
     case Link::modemAnswer:
         setup.serialLine = serial + "modem listenport:" + port;
@@ -298,6 +336,7 @@ int runLaunch(const Plan& plan, Prepared& prepared) {
     const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
                                     verbose != nullptr && parseSwitch(verbose).value_or(false));
     stopRelay(prepared.relay);
+    stopIpxRelay(prepared.ipxRelay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)

@@ -1,18 +1,10 @@
 #include "tools/engine/enginecall.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
-#include "tools/bridge/listener.h"
-#include "tools/call/callreport.h"
-#include "tools/call/callsession.h"
-#include "tools/call/exchange.h"
+#include "tools/bridge/udpcall.h"
 #include "tools/call/gamefacts.h"
 
 namespace {
@@ -29,31 +21,6 @@ bool has(const std::vector<std::string>& arguments, const char* word) {
     return false;
 }
 
-void sayUnchecked() {
-    for (const std::string& line : uncheckedReport().lines) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-bool callOn(int fd, const GameDescription& mine) {
-    const CallResult call = runCall(fd, mine, stdout, STDIN_FILENO);
-    close(fd);
-    return call.play;
-}
-
-int boundUdp(unsigned port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 bool callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
@@ -62,43 +29,21 @@ bool callBeforeEngine(const std::vector<std::string>& arguments, const std::stri
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
         const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
-        // Tried again for the same two seconds while nothing listens yet.
-        const int fd = connectWithin(number.substr(0, colon), port, greetingWaitMs / 1000, [] {});
-        if (fd < 0) {
-            sayUnchecked();
-            return true;
-        }
-        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls));
+        return callAcross(number.substr(0, colon), port,
+                          describeGame(responseText, folder, GameEngine::native, CallRole::calls));
     }
     if (!has(arguments, "-privateserver")) return true;
 
     const unsigned port = static_cast<unsigned>(std::atoi(after(arguments, "-port").c_str()));
-    const int caller = listenOn(port);
-    const int packets = boundUdp(port);
-    if (caller < 0 || packets < 0) {
-        // The engine says what keeps it from the port; unchecked, the
-        // game goes on as it always did.
-        if (caller >= 0) close(caller);
-        if (packets >= 0) close(packets);
-        sayUnchecked();
-        return true;
-    }
-    pollfd waiting[2] = {{caller, POLLIN, 0}, {packets, POLLIN, 0}};
-    while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
-    }
+    const FirstCaller first = waitForFirstCaller(port);
     // An engine's first packet is left unread: it sends it again until the
     // engine here answers.
-    close(packets);
-    if (waiting[0].revents == 0) {
-        close(caller);
+    if (first.packets >= 0) close(first.packets);
+    // Unready, the engine says what keeps it from the port; unchecked, the
+    // game goes on as it always did.
+    if (first.call < 0) {
         sayUnchecked();
         return true;
     }
-    const int fd = acceptCaller(caller);
-    close(caller);
-    if (fd < 0) {
-        sayUnchecked();
-        return true;
-    }
-    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits));
+    return callOn(first.call, describeGame(responseText, folder, GameEngine::native, CallRole::waits));
 }
