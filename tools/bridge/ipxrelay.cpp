@@ -98,8 +98,8 @@ void carryPackets(IpxRelay* relay) {
             socklen_t size = sizeof from;
             const ssize_t got = recvfrom(relay->outside, buffer, sizeof buffer, MSG_DONTWAIT,
                                          reinterpret_cast<sockaddr*>(&from), &size);
-            Player* player = got >= 0 && from.sin_family == AF_INET ? playerAt(players, from, relay->serverPort)
-                                                                     : nullptr;
+            Player* player =
+                got >= 0 && from.sin_family == AF_INET ? playerAt(players, from, relay->serverPort) : nullptr;
             if (player != nullptr) {
                 const std::string packet(buffer, static_cast<std::size_t>(got));
                 send(player->toServer, packet.data(), packet.size(), MSG_DONTWAIT);
