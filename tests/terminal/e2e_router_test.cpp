@@ -186,16 +186,17 @@ TEST_F(ThroughRouters, IpxPairIsCheckedAndJoinsThroughTheWaitingSidesRouter) {
         writeFile(player->game / "IPXSETUP.EXE", readFile(buildDir() / "standin_ipx.com"));
     }
     const std::filesystem::path log = network.folder() / "waiting.log";
-    const pid_t server = network.start(waiting.computer, host.command("bridge", {}), log);
+    const pid_t server = network.start(waiting.computer, host.command("bridge", {"KELV_BRIDGE_VERBOSE=1"}), log);
     ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
     EXPECT_EQ(readFile(log).substr(0, readFile(log).find("ESC")),
               "Waiting for a call on port 2342 (UDP). Your friend dials 25.0.1.1\n");
     EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
     EXPECT_TRUE(mapped("tcp", 2342)) << routerRules(network, waiting);
 
-    const ToolRun call =
-        network.runTool(calling.computer, guest.command("bridge", {"KELV_LINK=" + waiting.publicAddress + ":2342"}),
-                        guest.game, {}, 50);
+    const ToolRun call = network.runTool(
+        calling.computer,
+        guest.command("bridge", {"KELV_BRIDGE_VERBOSE=1", "KELV_LINK=" + waiting.publicAddress + ":2342"}), guest.game,
+        {}, 50);
     EXPECT_EQ(call.status, 0) << call.err;
     EXPECT_EQ(network.waitForEnd(server, 30), 0) << readFile(log);
     const std::string said = readFile(log);

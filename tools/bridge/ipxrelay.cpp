@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -109,7 +112,8 @@ void carryPackets(IpxRelay* relay) {
                 }
             }
         }
-        for (std::size_t i = 0; i < players.size(); ++i) {
+        // A player taken on just now was not among those waited on.
+        for (std::size_t i = 0; i + 2 < waiting.size(); ++i) {
             if (waiting[i + 2].revents == 0) continue;
             // A refusal (the server not yet up) is read here as an error
             // and passed over.
@@ -132,6 +136,42 @@ bool isIpxRegistration(const std::string& packet) {
     // DOSBox's tunnel), socket (16), big-endian.
     const bool toServer = bytes[10] == 0 && bytes[11] == 0 && bytes[12] == 0 && bytes[13] == 0;
     return toServer && bytes[16] == 0 && bytes[17] == 2;
+}
+
+std::string ipxRegistration() {
+    std::string packet(ipxHeaderBytes, '\0');
+    packet[0] = packet[1] = '\xFF';  // no checksum
+    packet[3] = static_cast<char>(ipxHeaderBytes);
+    packet[17] = packet[29] = 2;  // from and to the echo socket
+    return packet;
+}
+
+bool waitForIpxServer(const std::string& host, unsigned port, int seconds) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const bool connected = fd >= 0 && connect(fd, found->ai_addr, found->ai_addrlen) == 0;
+    freeaddrinfo(found);
+    bool answered = false;
+    const std::string registration = ipxRegistration();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (connected && !answered && std::chrono::steady_clock::now() < deadline) {
+        send(fd, registration.data(), registration.size(), MSG_DONTWAIT);
+        pollfd answer{fd, POLLIN, 0};
+        if (poll(&answer, 1, resendMilliseconds) != 1) continue;
+        char buffer[packetLimit];
+        // A refusal (nothing there yet) is read as an error and passed over.
+        answered = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) >= static_cast<ssize_t>(ipxHeaderBytes);
+        if (!answered && errno == ECONNREFUSED) {
+            timespec pause{0, resendMilliseconds * 1000L * 1000L};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    if (fd >= 0) close(fd);
+    return answered;
 }
 
 bool startIpxRelay(IpxRelay& relay, int outside) {

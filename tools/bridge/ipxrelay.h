@@ -17,6 +17,13 @@ inline constexpr std::size_t ipxHeaderBytes = 30;
 
 // True for a packet that asks an IPX server to take its sender on.
 bool isIpxRegistration(const std::string& packet);
+// Such a packet, as DOSBox's client sends it.
+std::string ipxRegistration();
+
+// The side that joins: DOSBox's client sends its registration once and
+// gives up after 5 s, so DOSBox starts only once the server answers one;
+// false when none answered within the seconds.
+bool waitForIpxServer(const std::string& host, unsigned port, int seconds);
 
 struct IpxRelay {
     int outside = -1;         // the game's UDP port

@@ -224,6 +224,24 @@ int takeIpxCall(const Plan& plan, Prepared& prepared) {
     return exitOk;
 }
 
+// The side that joins two players' IPX network: the call, then DOSBox
+// once the other side's IPX server answers (it may wait for its own
+// DOSBox to start).
+int makeIpxCall(const Plan& plan) {
+    const NetworkSettings& network = plan.network;
+    if (!callAcross(network.linkHost, network.linkPort,
+                    describeGame(plan.response, plan.here, GameEngine::dos, CallRole::calls)))
+        return exitProblem;
+    const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
+    if (waitForIpxServer(network.linkHost, network.linkPort, 1)) return exitOk;
+    report("waiting up to " + std::to_string(network.waitSeconds) + " s for the IPX server at " + other +
+           " (KELV_LINK) to answer...");
+    if (waitForIpxServer(network.linkHost, network.linkPort, network.waitSeconds)) return exitOk;
+    return fail("nobody answers at " + other + " (KELV_LINK) after " + std::to_string(network.waitSeconds) +
+                    " s; the game was not started",
+                exitProblem);
+}
+
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -237,10 +255,7 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
         return openWaitingPort(plan, prepared, Transport::udp);
     case Link::ipxClient:
         setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
-        if (plan.call && plan.ipxNodes == 2 &&
-            !callAcross(network.linkHost, network.linkPort,
-                        describeGame(plan.response, plan.here, GameEngine::dos, CallRole::calls)))
-            return exitProblem;
+        if (plan.call && plan.ipxNodes == 2) return makeIpxCall(plan);
         break;
     case Link::modemAnswer:
         setup.serialLine = serial + "modem listenport:" + port;
