@@ -202,7 +202,13 @@ int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport, b
 int takeIpxCall(const Plan& plan, Prepared& prepared) {
     const std::string port = std::to_string(plan.network.port);
     if (int status = openWaitingPort(plan, prepared, Transport::udp, true); status != exitOk) return status;
-    const FirstCaller first = waitForFirstCaller(plan.network.port);
+    // ESC or Ctrl-C gives the wait up; then nothing is started.
+    const FirstCaller first = waitForFirstCaller(plan.network.port, STDIN_FILENO);
+    if (first.end == WaitEnd::gaveUp || first.end == WaitEnd::interrupted) {
+        if (first.call >= 0) close(first.call);
+        close(first.packets);
+        return givenUpStatus(first.end, first.signal);
+    }
     if (!first.ready) {
         // Another program has the call's TCP port: the game is played as
         // it was before the call.
@@ -242,6 +248,14 @@ int makeIpxCall(const Plan& plan) {
                 exitProblem);
 }
 
+// Both sides of a cable may wait, each for the other to call: the listening
+// side's wait ends, and says how the two can meet.
+std::string nobodyLinkedLine(const NetworkSettings& network) {
+    return "Nobody called on port " + std::to_string(network.port) + " within " + std::to_string(network.waitSeconds) +
+           " s; the game was not started. If your friend is waiting too, one of you sets link = host:port "
+           "(KELV_LINK) to call the other.";
+}
+
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -276,20 +290,21 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
         break;
     }
     case Link::cableListen: {
-        if (!plan.call) {
-            setup.serialLine = serial + "nullmodem port:" + port;
-            return openWaitingPort(plan, prepared, Transport::tcp);
-        }
         if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
-        // The bridge takes the call itself, so that the two sides can
-        // tell each other their games before DOSBox has the cable.
+        // The bridge takes the call itself, so that the two sides can tell
+        // each other their games before DOSBox has the cable, and so that
+        // the wait can be given up and ends when nobody links.
         const int listener = listenOn(network.port);
         if (listener < 0)
             return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
-        const int remote = acceptCaller(listener);
+        const int waitMs = network.waitSeconds == 0 ? -1 : network.waitSeconds * 1000;
+        const CallerWait caller = acceptCaller(listener, STDIN_FILENO, waitMs);
         close(listener);
-        if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
-        if (int status = callOverCable(plan, prepared, remote, CallRole::waits); status != exitOk) return status;
+        if (caller.end == WaitEnd::timedOut) return tellPlayer(nobodyLinkedLine(network), exitProblem);
+        if (caller.end == WaitEnd::gaveUp || caller.end == WaitEnd::interrupted)
+            return givenUpStatus(caller.end, caller.signal);
+        if (caller.fd < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
+        if (int status = callOverCable(plan, prepared, caller.fd, CallRole::waits); status != exitOk) return status;
         setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
         break;
     }
@@ -348,11 +363,14 @@ int prepareLaunch(const Plan& plan, Prepared& prepared) {
 
 int runLaunch(const Plan& plan, Prepared& prepared) {
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
-    const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
-                                    verbose != nullptr && parseSwitch(verbose).value_or(false));
+    const DosboxRun run =
+        runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
+                  verbose != nullptr && parseSwitch(verbose).value_or(false), prepared.relay.cutPipe[0]);
     stopRelay(prepared.relay);
     stopIpxRelay(prepared.ipxRelay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
+    // The DOS game cannot go on without its peer: it was ended.
+    if (run.endedByUs) return tellPlayer("The call was cut during the game; the game was ended.", exitProblem);
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
         return fail(

@@ -1,7 +1,6 @@
 #include "tools/bridge/udpcall.h"
 
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,7 +27,7 @@ int boundUdp(unsigned port) {
     return fd;
 }
 
-FirstCaller waitForFirstCaller(unsigned port) {
+FirstCaller waitForFirstCaller(unsigned port, int input) {
     FirstCaller first;
     const int caller = listenOn(port);
     first.packets = boundUdp(port);
@@ -37,10 +36,10 @@ FirstCaller waitForFirstCaller(unsigned port) {
         return first;
     }
     first.ready = true;
-    pollfd waiting[2] = {{caller, POLLIN, 0}, {first.packets, POLLIN, 0}};
-    while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
-    }
-    if (waiting[0].revents != 0) first.call = acceptCaller(caller);
+    const PlayerWait wait = waitUnlessGivenUp({caller, first.packets}, input, -1);
+    first.end = wait.end;
+    first.signal = wait.signal;
+    if (wait.end == WaitEnd::ready && wait.ready == 0) first.call = acceptCaller(caller, -1, 0).fd;
     close(caller);
     return first;
 }

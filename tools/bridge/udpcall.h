@@ -9,13 +9,19 @@
 
 #include "tools/call/description.h"
 
+#include "tools/toolkit/playerkeys.h"
+
 struct FirstCaller {
     bool ready = false;  // both ports could be had
     int call = -1;       // this program's call, to make on it; -1 when a packet came first
     int packets = -1;    // the game's UDP port, bound; the caller's to keep or close
+    // How the wait ended: gaveUp or interrupted when the player gave it up
+    // (ESC on input, Ctrl-C).
+    WaitEnd end = WaitEnd::failed;
+    int signal = 0;
 };
 
-FirstCaller waitForFirstCaller(unsigned port);
+FirstCaller waitForFirstCaller(unsigned port, int input);
 
 // A UDP port of every address, bound; -1 when it cannot be had.
 int boundUdp(unsigned port);

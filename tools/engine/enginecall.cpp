@@ -6,6 +6,8 @@
 
 #include "tools/bridge/udpcall.h"
 #include "tools/call/gamefacts.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/playerkeys.h"
 
 namespace {
 
@@ -23,27 +25,35 @@ bool has(const std::vector<std::string>& arguments, const char* word) {
 
 }  // namespace
 
-bool callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                      const std::string& folder) {
+int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
+                     const std::string& folder) {
     const std::string number = after(arguments, "-connect");
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
         const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
         return callAcross(number.substr(0, colon), port,
-                          describeGame(responseText, folder, GameEngine::native, CallRole::calls));
+                          describeGame(responseText, folder, GameEngine::native, CallRole::calls))
+                   ? exitOk
+                   : exitProblem;
     }
-    if (!has(arguments, "-privateserver")) return true;
+    if (!has(arguments, "-privateserver")) return exitOk;
 
     const unsigned port = static_cast<unsigned>(std::atoi(after(arguments, "-port").c_str()));
-    const FirstCaller first = waitForFirstCaller(port);
+    // ESC or Ctrl-C gives the wait up; then nothing is started.
+    const FirstCaller first = waitForFirstCaller(port, STDIN_FILENO);
     // An engine's first packet is left unread: it sends it again until the
     // engine here answers.
     if (first.packets >= 0) close(first.packets);
+    if (first.end == WaitEnd::gaveUp || first.end == WaitEnd::interrupted) {
+        if (first.call >= 0) close(first.call);
+        return givenUpStatus(first.end, first.signal);
+    }
     // Unready, the engine says what keeps it from the port; unchecked, the
     // game goes on as it always did.
     if (first.call < 0) {
         sayUnchecked();
-        return true;
+        return exitOk;
     }
-    return callOn(first.call, describeGame(responseText, folder, GameEngine::native, CallRole::waits));
+    return callOn(first.call, describeGame(responseText, folder, GameEngine::native, CallRole::waits)) ? exitOk
+                                                                                                       : exitProblem;
 }

@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     }
     // The call comes before the dialling side's probe of the server, which
     // the waiting side would take for an engine that is not this program's.
-    if (calls && !callBeforeEngine(arguments, responseText, folder)) return exitProblem;
+    if (calls)
+        if (int status = callBeforeEngine(arguments, responseText, folder); status != exitOk) return status;
     if (!dialled.empty()) {
         tellPlayer("Calling " + dialled + "...", exitOk);
         const ServerProbe probe = probeServer(dialled, dialSeconds);
