@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,5 +227,103 @@ TEST_P(CableCall, ScreensSayTheOtherSidesGame) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CableCall, testing::ValuesIn(cableCases),
                          [](const testing::TestParamInfo<CableCase>& info) { return info.param.name; });
+
+// ---- Native: chocolate-doom on Freedoom, the call over TCP on the game's port ----
+
+struct NativeCase {
+    const char* name;
+    Peer peer;
+    // The dialling side's doom2.wad is Freedoom with one byte changed: the
+    // game runs it, but it is another IWAD.
+    bool otherIwad;
+    std::vector<const char*> waitingSays, callingSays;
+    bool asked;
+    Answers answers;
+};
+
+// clang-format off
+const NativeCase nativeCases[] = {
+    {"SameGame", Peer::program, false, {"Your game: cooperative, I'm too young to die, MAP01"},
+     {"Your friend's game: cooperative, I'm too young to die, MAP01"}, false, {"", ""}},
+    {"FreedoomAgainstAnotherDoom2Wad", Peer::program, true,
+     {"Different IWAD: your DOOM2.WAD is not your friend's ("}, {"Different IWAD: your DOOM2.WAD is not your friend's ("},
+     true, {"Space", "Space"}},
+    {"BareServer", Peer::plainWaiting, false, {}, {unchecked}, false, {"", ""}},
+};
+// clang-format on
+
+// A chocolate-doom server the test starts without the program, in a
+// terminal of its own: it waits for one more player and records its game
+// as the program's sides do.
+void startBareServer(TmuxSession& peer) {
+    ASSERT_TRUE(prepareNativeFolder(peer, ""));
+    peer.program = installedEngine("chocolate-doom");
+    peer.start("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + peer.dir + "/home",
+               "-iwad doom2.wad -gameversion 1.666 -privateserver -nodes 2 -port 2342 -skill 1 -warp 1 "
+               "-record demo -maxdemo 1 -statdump stats.txt");
+}
+
+class NativeCall : public testing::TestWithParam<NativeCase> {};
+
+TEST_P(NativeCall, ScreensSayTheOtherSidesGame) {
+    const NativeCase& c = GetParam();
+    if (const std::string missing = missingForNativeGames(); !missing.empty()) GTEST_SKIP() << missing;
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+
+    TmuxSession waiting, calling;
+    Deadline deadline(60);
+    ASSERT_TRUE(prepareNativeFolder(calling));
+    writeFile(calling.dir + "/modem.num", "This machine\r\n127.0.0.1\r\n\r\n");
+    if (c.otherIwad) {
+        const std::string iwad = withLumpByteChanged(readFile(freedoom2), "DSPISTOL");
+        ASSERT_FALSE(iwad.empty());
+        std::remove((calling.dir + "/doom2.wad").c_str());
+        writeFile(calling.dir + "/doom2.wad", iwad);
+    }
+    startOnNative(calling);
+    if (c.peer == Peer::plainWaiting) {
+        startBareServer(waiting);
+    } else {
+        ASSERT_TRUE(prepareNativeFolder(waiting));
+        startOnNative(waiting);
+        ASSERT_TRUE(waiting.waitFor(menuWaiting, deadline.secondsLeft())) << waiting.capture().all();
+        // Two players, waiting for the call (the first run's modem mode).
+        waiting.keys("t F2");
+        ASSERT_TRUE(waitForHistory(waiting, "Waiting for a call on port 2342", deadline)) << terminalHistory(waiting);
+    }
+    ASSERT_TRUE(calling.waitFor(menuWaiting, deadline.secondsLeft())) << calling.capture().all();
+    // Two players, dialling the phone list's entry.
+    calling.keys("t d Enter F2");
+
+    const bool program = c.peer == Peer::program;
+    if (c.asked) {
+        for (TmuxSession* session : {&waiting, &calling})
+            ASSERT_TRUE(waitForHistory(*session, asks, deadline)) << terminalHistory(*session);
+        answer(waiting, calling, c.answers);
+    }
+    std::string said[2];
+    if (program) said[0] = backAtTheMenuAndQuit(waiting, deadline);
+    else EXPECT_TRUE(waiting.waitForExit(deadline.secondsLeft())) << terminalHistory(waiting);
+    said[1] = backAtTheMenuAndQuit(calling, deadline);
+
+    if (program) expectSaid(said[0], c.waitingSays, c.asked, Ending::plays, false);
+    expectSaid(said[1], c.callingSays, c.asked, Ending::plays, false);
+    // Both engines played one game of two: the waiting side's is player 1.
+    int player = 0;
+    for (TmuxSession* session : {&waiting, &calling}) {
+        const std::optional<DemoHeader> demo = demoHeader(session->record("demo.lmp"));
+        ASSERT_TRUE(demo) << terminalHistory(*session);
+        EXPECT_EQ(demo->playersInGame, 2);
+        EXPECT_EQ(demo->consolePlayer, player++);
+        EXPECT_EQ(demo->skill, 0);
+        EXPECT_EQ(demo->map, 1);
+    }
+    if (program) {
+        for (const std::string& text : said) EXPECT_TRUE(contains(text, "Link: ")) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, NativeCall, testing::ValuesIn(nativeCases),
+                         [](const testing::TestParamInfo<NativeCase>& info) { return info.param.name; });
 
 }  // namespace
