@@ -58,7 +58,7 @@ std::string backAtTheMenuAndQuit(TmuxSession& session, const Deadline& deadline)
         ADD_FAILURE() << terminalHistory(session);
         return "";
     }
-    const std::string said = terminalHistory(session);
+    std::string said = terminalHistory(session);
     session.keys("Space");
     EXPECT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << terminalHistory(session);
     EXPECT_EQ(firstChild(session.programPid()), 0) << said;
