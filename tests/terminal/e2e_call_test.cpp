@@ -236,6 +236,9 @@ struct NativeCase {
     // The dialling side's doom2.wad is Freedoom with one byte changed: the
     // game runs it, but it is another IWAD.
     bool otherIwad;
+    // The waiting side's level is drawn at random (the menu's random mode
+    // 1); both screens say which, and that it was drawn.
+    bool drawnLevel;
     std::vector<const char*> waitingSays, callingSays;
     bool asked;
     Answers answers;
@@ -243,12 +246,14 @@ struct NativeCase {
 
 // clang-format off
 const NativeCase nativeCases[] = {
-    {"SameGame", Peer::program, false, {"Your game: cooperative, I'm too young to die, MAP01"},
+    {"SameGame", Peer::program, false, false, {"Your game: cooperative, I'm too young to die, MAP01"},
      {"Your friend's game: cooperative, I'm too young to die, MAP01"}, false, {"", ""}},
-    {"FreedoomAgainstAnotherDoom2Wad", Peer::program, true,
+    {"LevelDrawnAtRandom", Peer::program, false, true, {"Your game: cooperative, I'm too young to die, MAP"},
+     {"Your friend's game: cooperative, I'm too young to die, MAP"}, false, {"", ""}},
+    {"FreedoomAgainstAnotherDoom2Wad", Peer::program, true, false,
      {"Different IWAD: your DOOM2.WAD is not your friend's ("}, {"Different IWAD: your DOOM2.WAD is not your friend's ("},
      true, {"Space", "Space"}},
-    {"BareServer", Peer::plainWaiting, false, {}, {unchecked}, false, {"", ""}},
+    {"BareServer", Peer::plainWaiting, false, false, {}, {unchecked}, false, {"", ""}},
 };
 // clang-format on
 
@@ -288,7 +293,7 @@ TEST_P(NativeCall, ScreensSayTheOtherSidesGame) {
         startOnNative(waiting);
         ASSERT_TRUE(waiting.waitFor(menuWaiting, deadline.secondsLeft())) << waiting.capture().all();
         // Two players, waiting for the call (the first run's modem mode).
-        waiting.keys("t F2");
+        waiting.keys(c.drawnLevel ? "w 1 t F2" : "t F2");
         ASSERT_TRUE(waitForHistory(waiting, "Waiting for a call on port 2342", deadline)) << terminalHistory(waiting);
     }
     ASSERT_TRUE(calling.waitFor(menuWaiting, deadline.secondsLeft())) << calling.capture().all();
@@ -308,15 +313,23 @@ TEST_P(NativeCall, ScreensSayTheOtherSidesGame) {
 
     if (program) expectSaid(said[0], c.waitingSays, c.asked, Ending::plays, false);
     expectSaid(said[1], c.callingSays, c.asked, Ending::plays, false);
-    // Both engines played one game of two: the waiting side's is player 1.
-    int player = 0;
-    for (TmuxSession* session : {&waiting, &calling}) {
-        const std::optional<DemoHeader> demo = demoHeader(session->record("demo.lmp"));
-        ASSERT_TRUE(demo) << terminalHistory(*session);
+    // Both engines played one game of two, the waiting side's, on which
+    // that side is player 1.
+    for (int player = 0; player < 2; ++player) {
+        TmuxSession& session = player == 0 ? waiting : calling;
+        const std::optional<DemoHeader> demo = demoHeader(session.record("demo.lmp"));
+        ASSERT_TRUE(demo) << terminalHistory(session);
         EXPECT_EQ(demo->playersInGame, 2);
-        EXPECT_EQ(demo->consolePlayer, player++);
+        EXPECT_EQ(demo->consolePlayer, player);
         EXPECT_EQ(demo->skill, 0);
-        EXPECT_EQ(demo->map, 1);
+        if (!c.drawnLevel) {
+            EXPECT_EQ(demo->map, 1);
+            EXPECT_FALSE(contains(said[player], "drawn at random")) << said[player];
+            continue;
+        }
+        char level[32];
+        std::snprintf(level, sizeof level, "MAP%02d (drawn at random)", demo->map);
+        EXPECT_TRUE(contains(said[player], std::string("cooperative, I'm too young to die, ") + level)) << said[player];
     }
     if (program) {
         for (const std::string& text : said) EXPECT_TRUE(contains(text, "Link: ")) << text;
