@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -68,7 +69,8 @@ struct BridgeFixture {
         chmod(fake.c_str(), 0755);
     }
 
-    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}) const {
+    // input: the bridge's standard input, /dev/null when -1.
+    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1) const {
         EnvChanges all = {
             // The stand-in is no MZ program: DOSBox runs it only when named.
             {"KELV_ENGINE", "dosbox"},
@@ -82,7 +84,7 @@ struct BridgeFixture {
         all.insert(all.end(), env.begin(), env.end());
         std::vector<std::string> argv = {(buildDir() / "bridge").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return runTool(argv, game, all);
+        return runTool(argv, game, all, 60, input);
     }
 
     bool dosboxStarted() const { return std::filesystem::exists(record / "setup.conf"); }
@@ -655,6 +657,165 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         }
         EXPECT_EQ(readFile(linked.game / "kelv.drf"), c.linkedResponse);
         EXPECT_TRUE(listening.setupRemoved() && linked.setupRemoved());
+    }
+}
+
+// The listening side of a cable waits for the call until the player gives
+// up with ESC, or until KELV_LINK_WAIT has passed with nobody calling: then
+// both sides may be waiting, and the line says how they meet. Either way no
+// DOSBox starts.
+TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const std::string waiting = "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n";
+    const std::string nobody =
+        "Nobody called on port 2342 within 2 s; the game was not started. If your friend is waiting too, one of "
+        "you sets link = host:port (KELV_LINK) to call the other.\n";
+    const struct {
+        const char* what;
+        const char* keys;  // typed, then the input ends
+        std::string says;
+    } cases[] = {
+        {"ESC gives up", "\x1b", std::string(gaveUpLine) + "\n"},
+        {"another key is passed over", "x", nobody},
+        {"a key that starts with ESC is another key", "\x1b[A", nobody},
+        {"an input that has ended gives nothing up", "", nobody},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        writeFile(bridge.fake, cableDosbox);
+        writeFile(bridge.game / "~kelv~.bat", serialBatch);
+        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        int keys[2];
+        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+        const std::size_t typed = std::strlen(c.keys);
+        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
+        close(keys[1]);
+
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys[0]);
+        close(keys[0]);
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, waiting + c.says);
+        EXPECT_FALSE(bridge.dosboxStarted());
+        EXPECT_TRUE(bridge.setupRemoved());
+    }
+}
+
+// Two sides of a cable that both wait: each says that nobody called, in
+// the time it was given, and neither starts DOSBox.
+TEST(Bridge, BothCableSidesWaitingEndInTime) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture first, second;
+    for (BridgeFixture* side : {&first, &second}) {
+        writeFile(side->fake, cableDosbox);
+        writeFile(side->game / "~kelv~.bat", serialBatch);
+        writeFile(side->game / "kelv.drf", "-COM1\r\n");
+    }
+    ToolRun firstRun;
+    std::thread other([&] { firstRun = first.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "1"}}); });
+    ToolRun secondRun = second.run({"/C", "~kelv~.bat"}, {{"KELV_PORT", "2343"}, {"KELV_LINK_WAIT", "1"}});
+    other.join();
+
+    for (const auto& [run, port] : {std::pair{&firstRun, "2342"}, std::pair{&secondRun, "2343"}}) {
+        EXPECT_EQ(run->status, 1);
+        EXPECT_EQ(run->err, std::string("Waiting for a call on port ") + port +
+                                " (TCP). ESC or Ctrl-C gives up.\nNobody called on port " + port +
+                                " within 1 s; the game was not started. If your friend is waiting too, one of you "
+                                "sets link = host:port (KELV_LINK) to call the other.\n");
+    }
+    EXPECT_FALSE(first.dosboxStarted() || second.dosboxStarted());
+}
+
+// A fake DOSBox whose game sends a line on the cable each tenth of a second
+// for 20 s, as a DOS game sends its tics to its peer, going on when the cable
+// is gone; told "bye" (its peer's game ended) it sends the tic it has made
+// and falls silent, and ends 4 s later. FAKE_GAME=quits ends its game after three lines.
+const char* const talkingDosbox = R"SH(#!/bin/bash
+for conf in "$@"; do :; done
+port=$(sed -n 's/^serial1=nullmodem server:127.0.0.1 port:\([0-9]*\)$/\1/p' "$conf")
+exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 9
+trap '' PIPE
+trap 'echo ended >"$FAKE_DOSBOX_RECORD/ended"; exit 143' TERM
+turns=200
+[ "$FAKE_GAME" = quits ] && turns=3
+for ((turn = 0; turn < turns; turn++)); do
+    read -r -t 0.1 line <&3
+    said=$?
+    [ $said -eq 1 ] && sleep 0.1
+    if [ $said -eq 0 ] && [ "$line" = bye ]; then
+        echo tic >&3
+        sleep 4
+        break
+    fi
+    echo tic >&3 2>/dev/null
+done
+echo finished >"$FAKE_DOSBOX_RECORD/finished"
+)SH";
+
+// The other side of the cable goes during the game: while this side's game
+// still talks to it the call was cut, and DOSBox is ended with one line; a
+// game that has ended, or was told its peer left, is left alone.
+TEST(Bridge, CallCutDuringTheGameEndsIt) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    enum class Peer { hangsUp, resets, saysBye, staysOn };
+    const struct {
+        const char* what;
+        Peer peer;
+        const char* game;  // FAKE_GAME
+        bool cut;
+    } cases[] = {
+        {"the other side hangs up mid-game", Peer::hangsUp, "", true},
+        {"the link to the other side is reset mid-game", Peer::resets, "", true},
+        {"the friend's game ended first and told this one", Peer::saysBye, "", false},
+        {"this side's game ends first", Peer::staysOn, "quits", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        writeFile(bridge.fake, talkingDosbox);
+        writeFile(bridge.game / "~kelv~.bat", serialBatch);
+        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(2342);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        std::thread otherSide([&c, listener] {
+            const int peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0) return;
+            // The game is under way once a few of its lines came.
+            std::string heard;
+            char buffer[256];
+            ssize_t got = 1;
+            while (heard.size() < 12 && (got = read(peer, buffer, sizeof buffer)) > 0)
+                heard.append(buffer, static_cast<std::size_t>(got));
+            if (c.peer == Peer::resets) {
+                const linger abort{1, 0};
+                setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            } else if (c.peer == Peer::saysBye) {
+                (void)!write(peer, "bye\n", 4);
+            }
+            if (c.peer != Peer::resets) shutdown(peer, SHUT_WR);
+            if (c.peer == Peer::staysOn || c.peer == Peer::saysBye)
+                while (got > 0) got = read(peer, buffer, sizeof buffer);
+            close(peer);
+        });
+
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"},
+                                       {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_CALL", "no"}, {"FAKE_GAME", c.game}});
+        otherSide.join();
+        close(listener);
+
+        EXPECT_EQ(run.status, c.cut ? 1 : 0) << run.err;
+        EXPECT_EQ(run.err, c.cut ? "The call was cut during the game; the game was ended.\n" : "");
+        EXPECT_EQ(std::filesystem::exists(bridge.record / "ended"), c.cut);
+        EXPECT_EQ(std::filesystem::exists(bridge.record / "finished"), !c.cut);
+        EXPECT_TRUE(bridge.setupRemoved());
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "tools/toolkit/playerkeys.h"
+
 // The pause between two tries of a connection.
 inline constexpr int retryMilliseconds = 250;
 
@@ -32,11 +34,19 @@ int connectWithin(const std::string& host, unsigned port, int seconds, Notice&& 
     }
 }
 
+// How long after the other side has gone DOSBox's bytes may still be on
+// their way to it, and how long the relay listens for more after that.
+inline constexpr int peerGoneSettleMs = 1000;
+inline constexpr int peerGoneListenMs = 2000;
+
 struct Relay {
     int remote = -1;    // the connection to the other side
     int listener = -1;  // where DOSBox connects, on 127.0.0.1
     unsigned localPort = 0;
     int stopPipe[2] = {-1, -1};
+    // Readable once the call was cut: the other side went while DOSBox's
+    // game still talks to it.
+    int cutPipe[2] = {-1, -1};
     std::thread worker;
     std::string pending;  // the other side's bytes read before the relay, for DOSBox first
 };
@@ -47,13 +57,23 @@ bool loopbackPeerIsOurs(int fd);
 
 // Listens on a free loopback port for DOSBox and carries the bytes both
 // ways between it and the remote connection, which the relay now owns.
-// Only a connection from a program of this user is taken.
+// Only a connection from a program of this user is taken. When the other
+// side goes (its end, a reset, or a link that no longer answers) DOSBox
+// ending first, or its game falling silent once it has been told that its
+// peer left, is a game's end; a game that still sends to its peer after
+// peerGoneSettleMs has lost it: the call was cut.
 bool startRelay(Relay& relay, int remote);
 // A TCP port of every address listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);
-// The first caller's connection; -1 when the wait failed.
-int acceptCaller(int listener);
+struct CallerWait {
+    int fd = -1;  // the caller's connection, for WaitEnd::ready
+    WaitEnd end = WaitEnd::failed;
+    int signal = 0;  // for WaitEnd::interrupted
+};
+// The first caller, waited for until ESC on input gives up, a signal ends
+// the wait or timeoutMs has passed (below 0: no limit).
+CallerWait acceptCaller(int listener, int input, int timeoutMs);
 
 // Ends the relay (DOSBox has ended) and closes its connections.
 void stopRelay(Relay& relay);

@@ -191,6 +191,14 @@ int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
     return exitOk;
 }
 
+// Both sides of a cable may wait, each for the other to call: the listening
+// side's wait ends, and says how the two can meet.
+std::string nobodyLinkedLine(const NetworkSettings& network) {
+    return "Nobody called on port " + std::to_string(network.port) + " within " + std::to_string(network.waitSeconds) +
+           " s; the game was not started. If your friend is waiting too, one of you sets link = host:port "
+           "(KELV_LINK) to call the other.";
+}
+
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -223,20 +231,21 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
         break;
     }
     case Link::cableListen: {
-        if (!plan.call) {
-            setup.serialLine = serial + "nullmodem port:" + port;
-            return openWaitingPort(plan, prepared, Transport::tcp);
-        }
         if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
-        // The bridge takes the call itself, so that the two sides can
-        // tell each other their games before DOSBox has the cable.
+        // The bridge takes the call itself, so that the two sides can tell
+        // each other their games before DOSBox has the cable, and so that
+        // the wait can be given up and ends when nobody links.
         const int listener = listenOn(network.port);
         if (listener < 0)
             return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
-        const int remote = acceptCaller(listener);
+        const int waitMs = network.waitSeconds == 0 ? -1 : network.waitSeconds * 1000;
+        const CallerWait caller = acceptCaller(listener, STDIN_FILENO, waitMs);
         close(listener);
-        if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
-        if (int status = callOverCable(plan, prepared, remote, CallRole::waits); status != exitOk) return status;
+        if (caller.end == WaitEnd::timedOut) return tellPlayer(nobodyLinkedLine(network), exitProblem);
+        if (caller.end == WaitEnd::gaveUp || caller.end == WaitEnd::interrupted)
+            return givenUpStatus(caller.end, caller.signal);
+        if (caller.fd < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
+        if (int status = callOverCable(plan, prepared, caller.fd, CallRole::waits); status != exitOk) return status;
         setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
         break;
     }
@@ -295,10 +304,13 @@ int prepareLaunch(const Plan& plan, Prepared& prepared) {
 
 int runLaunch(const Plan& plan, Prepared& prepared) {
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
-    const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
-                                    verbose != nullptr && parseSwitch(verbose).value_or(false));
+    const DosboxRun run =
+        runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
+                  verbose != nullptr && parseSwitch(verbose).value_or(false), prepared.relay.cutPipe[0]);
     stopRelay(prepared.relay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
+    // The DOS game cannot go on without its peer: it was ended.
+    if (run.endedByUs) return tellPlayer("The call was cut during the game; the game was ended.", exitProblem);
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
         return fail(

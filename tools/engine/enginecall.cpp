@@ -14,6 +14,8 @@
 #include "tools/call/callsession.h"
 #include "tools/call/exchange.h"
 #include "tools/call/gamefacts.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/playerkeys.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ int boundUdp(unsigned port) {
 
 }  // namespace
 
-bool callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                      const std::string& folder) {
+int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
+                     const std::string& folder) {
     const std::string number = after(arguments, "-connect");
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
@@ -66,11 +68,12 @@ bool callBeforeEngine(const std::vector<std::string>& arguments, const std::stri
         const int fd = connectWithin(number.substr(0, colon), port, greetingWaitMs / 1000, [] {});
         if (fd < 0) {
             sayUnchecked();
-            return true;
+            return exitOk;
         }
-        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls));
+        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls)) ? exitOk
+                                                                                                   : exitProblem;
     }
-    if (!has(arguments, "-privateserver")) return true;
+    if (!has(arguments, "-privateserver")) return exitOk;
 
     const unsigned port = static_cast<unsigned>(std::atoi(after(arguments, "-port").c_str()));
     const int caller = listenOn(port);
@@ -81,24 +84,28 @@ bool callBeforeEngine(const std::vector<std::string>& arguments, const std::stri
         if (caller >= 0) close(caller);
         if (packets >= 0) close(packets);
         sayUnchecked();
-        return true;
+        return exitOk;
     }
-    pollfd waiting[2] = {{caller, POLLIN, 0}, {packets, POLLIN, 0}};
-    while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
-    }
+    // ESC or Ctrl-C gives the wait up; then nothing is started.
+    const PlayerWait wait = waitUnlessGivenUp({caller, packets}, STDIN_FILENO, -1);
     // An engine's first packet is left unread: it sends it again until the
     // engine here answers.
     close(packets);
-    if (waiting[0].revents == 0) {
+    if (wait.end == WaitEnd::gaveUp || wait.end == WaitEnd::interrupted) {
+        close(caller);
+        return givenUpStatus(wait.end, wait.signal);
+    }
+    if (wait.end != WaitEnd::ready || wait.ready != 0) {
         close(caller);
         sayUnchecked();
-        return true;
+        return exitOk;
     }
-    const int fd = acceptCaller(caller);
+    const CallerWait taken = acceptCaller(caller, -1, 0);
     close(caller);
+    const int fd = taken.fd;
     if (fd < 0) {
         sayUnchecked();
-        return true;
+        return exitOk;
     }
-    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits));
+    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits)) ? exitOk : exitProblem;
 }

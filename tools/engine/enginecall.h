@@ -8,7 +8,8 @@
 #include <vector>
 
 // arguments: the engine's, as the response file gave them (-connect or
-// -privateserver ... -port). False when the call ended the launch; its
-// lines have been said.
-bool callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                      const std::string& folder);
+// -privateserver ... -port). exitOk to go on to the engine; otherwise the
+// call, or the wait for it, ended the launch, its lines have been said, and
+// this is the status to end with.
+int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
+                     const std::string& folder);

@@ -155,11 +155,12 @@ int main(int argc, char** argv) {
         const auto portNumber = static_cast<unsigned>(std::stoul(port));
         if (!portIsFree(Transport::udp, portNumber))
             return tellPlayer(portInUseLine(Transport::udp, portNumber), exitProblem);
-        tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask), exitOk);
+        tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask, calls), exitOk);
     }
     // The call comes before the dialling side's probe of the server, which
     // the waiting side would take for an engine that is not this program's.
-    if (calls && !callBeforeEngine(arguments, responseText, folder)) return exitProblem;
+    if (calls)
+        if (int status = callBeforeEngine(arguments, responseText, folder); status != exitOk) return status;
     if (!dialled.empty()) {
         tellPlayer("Calling " + dialled + "...", exitOk);
         const ServerProbe probe = probeServer(dialled, dialSeconds);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <thread>
 
 #include "tests/support/netns.h"
@@ -119,4 +122,57 @@ TEST(EngineCall, AnEngineThatIsNotThisProgramsIsPlayedUnchecked) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(unchecked, 0), 0u) << run.out;
     EXPECT_TRUE(waits.engineStarted());
+}
+
+// The waiting side's wait for the call ends with ESC, and nothing starts;
+// any other key, or an input that has ended, leaves it waiting, here until
+// a bare engine's first packet comes.
+TEST(EngineCall, EscGivesUpTheWaitForTheCall) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* what;
+        const char* keys;  // typed, then the input ends
+        bool gaveUp;
+    } cases[] = {
+        {"ESC gives up", "\x1b", true},
+        {"another key is passed over", "x", false},
+        {"an input that has ended gives nothing up", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineFixture waits;
+        waits.put("doom2.wad", iwadWithAllLevels());
+        waits.launch("SERSETUP.EXE", waiting);
+        int keys[2];
+        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+        const std::size_t typed = std::strlen(c.keys);
+        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
+        close(keys[1]);
+        // Sent a while after the keys, until the waiting side has had one or
+        // has ended.
+        int stop[2];
+        ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
+        std::thread engine([&stop] {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(2342);
+            pollfd ended{stop[0], POLLIN, 0};
+            while (poll(&ended, 1, 300) == 0)
+                sendto(fd, "SYN", 3, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            close(fd);
+        });
+        const ToolRun run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}}, keys[0]);
+        close(stop[1]);
+        engine.join();
+        close(stop[0]);
+        close(keys[0]);
+
+        EXPECT_EQ(run.status, c.gaveUp ? 1 : 0) << run.err;
+        EXPECT_EQ(run.err.find("You gave up waiting for the call; the game was not started.\n") != std::string::npos,
+                  c.gaveUp)
+            << run.err;
+        EXPECT_EQ(waits.engineStarted(), !c.gaveUp);
+    }
 }
