@@ -22,7 +22,7 @@ CallLink::~CallLink() {
 
 void CallLink::adopt(int fd) {
     fd_ = fd;
-    failWhenUnanswered(fd_);
+    if (fd_ >= 0) failWhenUnanswered(fd_);
 }
 
 LinkNews CallLink::take() {

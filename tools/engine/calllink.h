@@ -14,7 +14,7 @@ public:
     CallLink(const CallLink&) = delete;
     CallLink& operator=(const CallLink&) = delete;
 
-    // Keeps the connection of a call that was made and agreed.
+    // Keeps the connection of a call that was made and agreed (-1: none).
     void adopt(int fd);
     // What to wait on for news; -1 when there is none to wait for.
     int fd() const { return fd_; }
