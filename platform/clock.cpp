@@ -9,6 +9,11 @@ void delayMs(int milliseconds) {
 
 void delayUntilMs(int64_t clockMs) { displayPauseUntil(clockMs); }
 
+void delayUntilMsThenShow(int64_t clockMs) {
+    displayPauseUntil(clockMs);
+    displayShow();
+}
+
 int64_t clockMs() { return backend->nowMs(); }
 
 long secondsOfDay() { return backend->secondsOfDay(); }

@@ -54,5 +54,8 @@ void fadeToBlack() {
             delayUntilMs(start + ++elapsed);
         }
     }
+    // Black gets a frame of its own, however late waits moved the pacing's
+    // frames, before the next screen is drawn over it.
+    delayUntilMsThenShow(start + elapsed);
     heapRelease(working);
 }

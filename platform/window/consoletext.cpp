@@ -1,5 +1,8 @@
 #include "platform/window/consoletext.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/codepage.h"
 
 namespace {
@@ -46,6 +49,19 @@ void flushPending(ConsoleTextDecoder& d, std::string& out) {
     d.pendingLength = 0;
 }
 
+// ESC [ ? n ; m h (set) or l (reset): only the cursor keys' mode (1)
+// changes what the keys send.
+void followPrivateModes(ConsoleTextDecoder& d, bool set) {
+    if (d.parameterLength < 1 || d.parameterLength > static_cast<int>(sizeof d.parameters) || d.parameters[0] != '?')
+        return;
+    std::string_view modes(d.parameters + 1, static_cast<size_t>(d.parameterLength - 1));
+    while (!modes.empty()) {
+        size_t end = std::min(modes.find(';'), modes.size());
+        if (modes.substr(0, end) == "1") d.applicationCursorKeys = set;
+        modes.remove_prefix(std::min(end + 1, modes.size()));
+    }
+}
+
 }  // namespace
 
 std::string consoleTextOf(ConsoleTextDecoder& d, const char* bytes, size_t length) {
@@ -55,8 +71,11 @@ std::string consoleTextOf(ConsoleTextDecoder& d, const char* bytes, size_t lengt
         uint8_t c = static_cast<uint8_t>(bytes[i]);
         switch (d.state) {
         case State::escape:
-            if (c == '[') d.state = State::csi;
-            else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') d.state = State::stringBody;
+            if (c == 'c') d.applicationCursorKeys = false;  // the terminal reset
+            if (c == '[') {
+                d.state = State::csi;
+                d.parameterLength = 0;
+            } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') d.state = State::stringBody;
             else if (c >= 0x20 && c <= 0x2F) d.state = State::charset;
             else d.state = State::text;
             continue;
@@ -64,7 +83,12 @@ std::string consoleTextOf(ConsoleTextDecoder& d, const char* bytes, size_t lengt
             // Parameters and intermediates until the final byte; anything
             // else ends it too.
             if (c == escape) d.state = State::escape;
-            else if (c < 0x20 || c > 0x3F) d.state = State::text;
+            else if (c < 0x20 || c > 0x3F) {
+                if (c == 'h' || c == 'l') followPrivateModes(d, c == 'h');
+                d.state = State::text;
+            } else if (d.parameterLength < static_cast<int>(sizeof d.parameters))
+                d.parameters[d.parameterLength++] = static_cast<char>(c);
+            else d.parameterLength = sizeof d.parameters + 1;  // too long to be one that counts
             continue;
         case State::stringBody:
             if (c == bell) d.state = State::text;
@@ -108,4 +132,45 @@ std::string consoleInputOf(const InputEvent& key) {
     if (key.code == '\b') return "\x7F";
     if (key.code < 0x80) return std::string(1, static_cast<char>(key.code));
     return cp437Glyph(static_cast<uint8_t>(key.code));
+}
+
+namespace {
+
+// How xterm sends each extended key without modifiers: CSI or, in the
+// application mode, SS3 and a letter (the cursor keys, Home, End); SS3 and
+// a letter (F1 to F4); CSI, a number and "~" (the rest).
+enum class Form { cursor, ss3, tilde };
+
+struct KeySequence {
+    PcKey key;
+    Form form;
+    int code;  // the letter, or the number before "~"
+};
+
+// clang-format off
+constexpr KeySequence keySequences[] = {
+    {PcKey::up, Form::cursor, 'A'},     {PcKey::down, Form::cursor, 'B'},     {PcKey::right, Form::cursor, 'C'},
+    {PcKey::left, Form::cursor, 'D'},   {PcKey::home, Form::cursor, 'H'},     {PcKey::end, Form::cursor, 'F'},
+    {PcKey::insert, Form::tilde, 2},    {PcKey::del, Form::tilde, 3},         {PcKey::pageUp, Form::tilde, 5},
+    {PcKey::pageDown, Form::tilde, 6},  {PcKey::f1, Form::ss3, 'P'},          {PcKey::f2, Form::ss3, 'Q'},
+    {PcKey::f3, Form::ss3, 'R'},        {PcKey::f4, Form::ss3, 'S'},          {PcKey::f5, Form::tilde, 15},
+    {PcKey::f6, Form::tilde, 17},       {PcKey::f7, Form::tilde, 18},         {PcKey::f8, Form::tilde, 19},
+    {PcKey::f9, Form::tilde, 20},       {PcKey::f10, Form::tilde, 21},        {PcKey::f11, Form::tilde, 23},
+    {PcKey::f12, Form::tilde, 24},
+};
+// clang-format on
+
+}  // namespace
+
+std::string consoleKeySequence(PcKey key, int modifiers, bool applicationCursorKeys) {
+    for (const KeySequence& k : keySequences) {
+        if (k.key != key) continue;
+        // With modifiers every key is CSI, its parameter 1 + their bits.
+        std::string modifier = modifiers ? ";" + std::to_string(1 + modifiers) : "";
+        if (k.form == Form::tilde) return "\x1b[" + std::to_string(k.code) + modifier + "~";
+        if (modifiers) return "\x1b[1" + modifier + static_cast<char>(k.code);
+        bool ss3 = k.form == Form::ss3 || applicationCursorKeys;
+        return std::string(ss3 ? "\x1bO" : "\x1b[") + static_cast<char>(k.code);
+    }
+    return "";
 }

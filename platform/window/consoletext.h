@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/display/pckeys.h"
 #include "platform/keyboard.h"
 
 // What is left over between two pieces of output: an escape sequence or a
@@ -14,6 +15,11 @@ struct ConsoleTextDecoder {
     enum class State { text, escape, csi, stringBody, stringEscape, charset } state = State::text;
     uint8_t pending[4];  // the start of a UTF-8 character
     int pendingLength = 0;
+    char parameters[16];  // of the control sequence being read, to follow the key modes
+    int parameterLength = 0;
+    // Set by ESC [ ? 1 h (full-screen programs ask for it), cleared by
+    // ESC [ ? 1 l and ESC c: the cursor keys are then sent as ESC O A.
+    bool applicationCursorKeys = false;
 };
 
 // The output bytes as code page 437 text for consoleTtyWrite: LF, CR, TAB
@@ -31,3 +37,11 @@ std::string consoleTextEnd(ConsoleTextDecoder& decoder);
 // terminal sends it: ENTER a carriage return, BACKSPACE DEL, a character
 // above 127 its glyph in UTF-8; "" for an extended key.
 std::string consoleInputOf(const InputEvent& key);
+
+// What an extended key with modifiers held (pckeys.h's bits) sends, as
+// xterm sends it: ESC [ A or, in the application mode, ESC O A for the
+// cursor keys, Home and End; ESC [ 2 ~ to ESC [ 6 ~ for the block above
+// them; ESC O P to ESC O S for F1 to F4 and ESC [ 15 ~ to ESC [ 24 ~ for F5
+// to F12. With modifiers the parameter is 1 + their bits (ESC [ 1 ; 5 D is
+// Ctrl+Left), in either mode.
+std::string consoleKeySequence(PcKey key, int modifiers, bool applicationCursorKeys);

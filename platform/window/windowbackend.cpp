@@ -254,13 +254,25 @@ void requestClose() {
 }
 
 // Keys typed while a game runs are its console's input.
+void typeToChild(const std::string& bytes) {
+    // A game that reads nothing loses what it does not take.
+    if (childConsole.terminal.near < 0 || bytes.empty()) return;
+    ssize_t ignored = write(childConsole.terminal.near, bytes.data(), bytes.size());
+    (void)ignored;
+}
+
 void typeToChild(const std::vector<InputEvent>& keys) {
-    if (childConsole.terminal.near < 0) return;
-    for (const InputEvent& key : keys) {
-        std::string bytes = consoleInputOf(key);
-        // A game that reads nothing loses what it does not take.
-        if (!bytes.empty() && write(childConsole.terminal.near, bytes.data(), bytes.size()) < 0) return;
-    }
+    for (const InputEvent& key : keys) typeToChild(consoleInputOf(key));
+}
+
+// An extended key typed while a game runs is sent as a terminal sends it,
+// with the modifiers the PC's scan code would lose; false for other keys.
+bool typeExtendedKeyToChild(const SDL_Keysym& key) {
+    PcKey pcKey;
+    int held;
+    if (!extendedKeyPress(key.sym, key.mod, &pcKey, &held)) return false;
+    typeToChild(consoleKeySequence(pcKey, held, childConsole.decoder.applicationCursorKeys));
+    return true;
 }
 
 // The game's output that its reader took, into the console as TTY output.
@@ -295,7 +307,10 @@ bool handleEvent(const SDL_Event& event) {
             break;
         }
         return false;
-    case SDL_KEYDOWN: session.dropKeyText = keyDownInput(event.key.keysym.sym, event.key.keysym.mod, keys); break;
+    case SDL_KEYDOWN:
+        session.dropKeyText = keyDownInput(event.key.keysym.sym, event.key.keysym.mod, keys);
+        if (session.childRunning && typeExtendedKeyToChild(event.key.keysym)) return false;
+        break;
     case SDL_TEXTINPUT:
         if (!dropText) textInput(event.text.text, keys);
         break;

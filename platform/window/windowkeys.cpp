@@ -62,18 +62,28 @@ int heldModifiers(Uint16 modifiers) {
 
 }  // namespace
 
-bool keyDownInput(SDL_Keycode key, Uint16 modifiers, std::vector<InputEvent>& out) {
-    int held = heldModifiers(modifiers);
-    bool ctrlOrAlt = held & (modifierCtrl | modifierAlt);
-
+bool extendedKeyPress(SDL_Keycode key, Uint16 modifiers, PcKey* pcKey, int* held) {
     if (!(modifiers & KMOD_NUM))
         for (const KeypadKey& k : keypadKeys)
             if (k.keypad == key) key = k.key;
     for (const ExtendedKey& k : extendedKeys)
         if (k.key == key) {
-            out.push_back(pcKeyEvent(k.pcKey, held));
+            *pcKey = k.pcKey;
+            *held = heldModifiers(modifiers);
             return true;
         }
+    return false;
+}
+
+bool keyDownInput(SDL_Keycode key, Uint16 modifiers, std::vector<InputEvent>& out) {
+    int held = heldModifiers(modifiers);
+    bool ctrlOrAlt = held & (modifierCtrl | modifierAlt);
+
+    PcKey pcKey;
+    if (extendedKeyPress(key, modifiers, &pcKey, &held)) {
+        out.push_back(pcKeyEvent(pcKey, held));
+        return true;
+    }
 
     int character = 0;
     for (const ControlKey& k : controlKeys)

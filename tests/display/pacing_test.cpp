@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dac.h"
 #include "platform/display/pacing.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -18,7 +19,15 @@ namespace {
 struct Shown {
     int64_t atMs;
     bool whole;
+    bool black;  // every text colour's DAC register
 };
+
+bool textColoursBlack() {
+    for (int colour = 0; colour < 16; ++colour)
+        for (uint8_t level : dac.registers[dacRegisterOfColour(colour)])
+            if (level != 0) return false;
+    return true;
+}
 
 // The scripted machine, noting every frame it is given and, on request,
 // waking once without input as a resized terminal does.
@@ -34,7 +43,7 @@ struct Probe : ScriptedBackend {
         ASSERT_EQ(parsed.error, "");
         steps.insert(steps.end(), parsed.steps.begin(), parsed.steps.end());
     }
-    void present(bool whole) override { shown.push_back({clock, whole}); }
+    void present(bool whole) override { shown.push_back({clock, whole, textColoursBlack()}); }
     void waitUntil(int64_t untilMs) override { ScriptedBackend::waitUntil(untilMs + wakesLateMs); }
     void waitForInput() override {
         if (wakesWithoutInput > 0) {
@@ -73,6 +82,21 @@ TEST(Pacing, FadeKeepsItsTimeWhenWaitsEndLate) {
     fadeToBlack();
     EXPECT_GE(probe.clock, 63 * 16);
     EXPECT_LE(probe.clock, 63 * 16 + 1);
+}
+
+// The fade's last step, all black, gets a frame of its own before the fade
+// returns (and the menu is drawn over it), wherever late waits moved the
+// frames.
+TEST(Pacing, FadeEndsOnAFrameOfBlack) {
+    for (int64_t lateMs : {0, 1, 3, 7}) {
+        TestMachine pc;
+        Probe probe;
+        probe.wakesLateMs = lateMs;
+        fadeToBlack();
+        EXPECT_FALSE(displayBehind()) << "waits late by " << lateMs << " ms";
+        ASSERT_FALSE(probe.shown.empty());
+        EXPECT_TRUE(probe.shown.back().black) << "waits late by " << lateMs << " ms";
+    }
 }
 
 TEST(Pacing, PauseWithoutChangesShowsNothingAndLastsItsTime) {

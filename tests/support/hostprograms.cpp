@@ -43,7 +43,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::path& dir, const EnvChanges& env,
-                int seconds) {
+                int seconds, int input) {
     TempDir capture;
     const std::string outPath = (capture.path / "out").string();
     const std::string errPath = (capture.path / "err").string();
@@ -59,7 +59,7 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::pat
     if (child == 0) {
         // Only calls that are safe between fork and exec.
         setsid();
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);

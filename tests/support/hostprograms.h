@@ -23,10 +23,11 @@ struct ToolRun {
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Runs argv in dir, with no shell in between, no controlling terminal,
-// standard input from /dev/null, and a time limit far above what the run
-// needs, so that a stuck run ends the test instead of hanging it.
+// standard input from /dev/null (or input, when it is a descriptor), and a
+// time limit far above what the run needs, so that a stuck run ends the
+// test instead of hanging it.
 ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::path& dir, const EnvChanges& env = {},
-                int seconds = 60);
+                int seconds = 60, int input = -1);
 
 struct ShellRun {
     int status = -1;  // exit code, or 128 + the signal that ended it

@@ -17,6 +17,7 @@
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
+#include "tests/terminal/gamefolders.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
@@ -148,29 +149,13 @@ enum class Link { modem, cable };
 
 struct Player {
     TmuxSession session;
-    explicit Player(const std::string& driver) {
-        const std::string game = readFile(buildDir() / "standin.com");
-        std::remove((session.dir + "/doom2.exe").c_str());
-        writeFile(session.dir + "/DOOM2.EXE", game);
-        writeFile(session.dir + "/SERSETUP.EXE", driver);
-        writeFile(session.dir + "/modem.num", "The other side\r\n127.0.0.1\r\n\r\n");
-        mkdir((session.dir + "/home").c_str(), 0700);
-        mkdir((session.dir + "/tmp").c_str(), 0700);
-    }
-    void start(const std::string& settings) {
-        session.start(
-            "-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_PORT"
-            " -u KELV_LINK KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
-            " SDL_AUDIODRIVER=dummy HOME=" +
-            session.dir + "/home TMPDIR=" + session.dir + "/tmp " + settings);
-    }
+    explicit Player(const std::string& driver) { prepareDosboxFolder(session, driver); }
+    void start(const std::string& settings) { startOnDosbox(session, settings); }
 };
 
 void playTwoPlayers(Link link) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the two-player game is not tried";
-    if (!findOnPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the two-player game is not tried";
-    if (!isFile(buildDir() / "standin.com") || !isFile(buildDir() / "standin_driver.com"))
-        GTEST_SKIP() << "the stand-ins were not built (nasm is needed): the two-player game is not tried";
+    if (const std::string missing = missingForDosboxPairs(); !missing.empty())
+        GTEST_SKIP() << missing << ": the two-player game is not tried";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
     const std::string driver = readFile(buildDir() / "standin_driver.com");
@@ -218,7 +203,7 @@ void playTwoPlayers(Link link) {
     }
     // Both sides told each other their game first: the same.
     for (Player* player : {&waiting, &calling}) {
-        const std::string said = player->session.tmux("capture-pane -p -J -S - -t kelv");
+        const std::string said = terminalHistory(player->session);
         EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
         EXPECT_NE(said.find("Link: "), std::string::npos) << said;
         EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;
@@ -262,3 +247,56 @@ TEST(RealLaunch, TwoPlayersThroughTheModemPair) { playTwoPlayers(Link::modem); }
 TEST(RealLaunch, TwoPlayersThroughTheNullModemCable) { playTwoPlayers(Link::cable); }
 
 }  // namespace
+
+namespace {
+
+// The bridge run through a shell script that notes the terminal's settings
+// before and after it, as the program hands them over.
+void writeNotingInterpreter(const std::string& dir) {
+    const std::string path = dir + "/command.sh";
+    writeFile(path, "#!/bin/sh\nstty -g > bridge.before\n" + shellQuoted((buildDir() / "bridge").string()) +
+                        " \"$@\"\nstatus=$?\nstty -g > bridge.after\nexit $status\n");
+    chmod(path.c_str(), 0755);
+}
+
+}  // namespace
+
+// The side of a cable that waits for the call, in a real terminal: ESC gives
+// the wait up, the screen says so, DOSBox never starts, and the terminal is
+// handed back as it was.
+TEST(RealLaunch, EscGivesUpTheWaitForTheCable) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the wait for the call is not tried";
+    if (!isFile(buildDir() / "standin.com") || !isFile(buildDir() / "standin_driver.com"))
+        GTEST_SKIP() << "the stand-ins were not built (nasm is needed): the wait for the call is not tried";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+
+    Player waiting(readFile(buildDir() / "standin_driver.com"));
+    waiting.session.errorsInPane = true;
+    writeNotingInterpreter(waiting.session.dir);
+    waiting.start("COMSPEC=" + waiting.session.dir + "/command.sh");
+    TmuxSession& session = waiting.session;
+    Deadline deadline(50);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.literal("t");
+    ASSERT_TRUE(
+        session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; }, deadline.secondsLeft()))
+        << session.capture().all();
+    session.literal("l");
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    session.keys("F2");
+    ASSERT_TRUE(session.waitForText("ESC or Ctrl-C gives up.", deadline.secondsLeft())) << session.capture().all();
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    const std::string said = session.capture().all();
+    EXPECT_NE(said.find("Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up."), std::string::npos) << said;
+    EXPECT_NE(said.find("You gave up waiting for the call; the game was not started."), std::string::npos) << said;
+    EXPECT_EQ(session.record("KELVLINK.LOG"), "");
+    EXPECT_FALSE(session.record("bridge.before").empty());
+    EXPECT_EQ(session.record("bridge.after"), session.record("bridge.before"));
+
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+    EXPECT_EQ(session.exitCode(), 0);
+}

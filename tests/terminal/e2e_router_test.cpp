@@ -194,6 +194,46 @@ TEST_P(DosboxThroughRouters, WaitingSidesRouterOpensThePortForTheGame) {
 INSTANTIATE_TEST_SUITE_P(Links, DosboxThroughRouters, testing::ValuesIn(dosboxCases),
                          [](const testing::TestParamInfo<DosboxCase>& info) { return info.param.name; });
 
+// DOSBox's IPX network through two routers: the waiting side's router maps
+// the game's UDP port and the call's TCP port beside it; the other side's
+// bridge calls the router's public address, the two programs tell each
+// other their games, and the stand-in drivers in the two real DOSBoxes find
+// each other on the network and swap their response files.
+TEST_F(ThroughRouters, IpxPairIsCheckedAndJoinsThroughTheWaitingSidesRouter) {
+    if (!findOnPath("dosbox") || !std::filesystem::exists(buildDir() / "standin_ipx.com"))
+        GTEST_SKIP() << "dosbox or the stand-in IPX driver is missing";
+    ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
+    const char* const response = "-WARP 1\r\n-SKILL 1\r\n";
+    Player host(response), guest(response);
+    for (Player* player : {&host, &guest}) {
+        writeFile(player->game / "~kelv~.bat", "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n");
+        writeFile(player->game / "IPXSETUP.EXE", readFile(buildDir() / "standin_ipx.com"));
+    }
+    const std::filesystem::path log = network.folder() / "waiting.log";
+    const pid_t server = network.start(waiting.computer, host.command("bridge", {"KELV_BRIDGE_VERBOSE=1"}), log);
+    ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
+    EXPECT_EQ(readFile(log).substr(0, readFile(log).find("ESC")),
+              "Waiting for a call on port 2342 (UDP). Your friend dials 25.0.1.1\n");
+    EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
+    EXPECT_TRUE(mapped("tcp", 2342)) << routerRules(network, waiting);
+
+    const ToolRun call = network.runTool(
+        calling.computer,
+        guest.command("bridge", {"KELV_BRIDGE_VERBOSE=1", "KELV_LINK=" + waiting.publicAddress + ":2342"}), guest.game,
+        {}, 50);
+    EXPECT_EQ(call.status, 0) << call.err;
+    EXPECT_EQ(network.waitForEnd(server, 30), 0) << readFile(log);
+    const std::string said = readFile(log);
+    EXPECT_TRUE(contains(said, "Your game: cooperative, I'm too young to die, MAP01\nLink: ")) << said;
+    EXPECT_TRUE(contains(call.out, "Your game: cooperative, I'm too young to die, MAP01\nLink: ")) << call.out;
+    for (Player* player : {&host, &guest}) {
+        EXPECT_EQ(player->file("KELVLINK.LOG"), "linked\r\n") << said << call.err;
+        EXPECT_EQ(player->file("KELVPEER.LOG"), response);
+    }
+    EXPECT_FALSE(mapped("udp", 2342)) << routerRules(network, waiting);
+    EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
+}
+
 // A router that opens nothing by itself: the waiting side says which port
 // to forward to which computer; once the player has, the call connects.
 TEST_F(ThroughRouters, RouterThatOpensNothingIsForwardedByHand) {
@@ -244,12 +284,45 @@ TEST_F(ThroughRouters, SharedAddressIsNamed) {
     network.stop(bridge);
 }
 
-// Two native engines: the waiting side's private server on UDP, its
-// router's mapping made by kelv-engine; the other side dials the router's
-// public address. A vanilla demo size limit ends both games by themselves.
-TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
-    const std::string engine = installedEngine("chocolate-doom");
-    if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
+// Two native engines: the waiting side's private server on UDP and the
+// call's TCP port beside it, its router's mappings made by kelv-engine; the
+// other side dials the router's public address, the two programs tell each
+// other their games through both routers, then the engines join. A vanilla
+// demo size limit ends both games by themselves.
+struct NativeCase {
+    const char* name;
+    const char* engine;
+    // chocolate-doom ends at the vanilla demo size limit by itself;
+    // crispy-doom's demos have no limit, so its engines are ended once both
+    // have joined.
+    bool endsByItself;
+    // What each side's engine says once the two have joined; crispy-doom
+    // names no players, but the level it sets up has the waiting side's
+    // skill on both.
+    const char* waitingJoined;
+    const char* callingJoined;
+};
+
+const NativeCase nativeCases[] = {
+    {"ChocolateDoom", "chocolate-doom", true, "player 1 of 2 (2 nodes)", "player 2 of 2 (2 nodes)"},
+    {"CrispyDoom", "crispy-doom", false, "P_SetupLevel: MAP01 (doom2.wad) Hard",
+     "P_SetupLevel: MAP01 (doom2.wad) Hard"},
+};
+
+class NativeThroughRouters : public ThroughRouters, public testing::WithParamInterface<NativeCase> {};
+
+// Waits for a kelv-engine that start() started; an engine that hangs on
+// its way out (or never ends by itself) is killed, an engine's crash, after
+// which kelv-engine takes its mappings back all the same.
+void endNativeSide(TestNetwork& network, pid_t side, int seconds) {
+    if (network.waitForEnd(side, seconds) != -1) return;
+    if (const pid_t engine = firstChild(side); engine > 0) kill(engine, SIGKILL);
+    EXPECT_NE(network.waitForEnd(side, 20), -1);
+}
+
+TEST_P(NativeThroughRouters, PairIsCheckedAndJoinsThroughTheWaitingSidesRouter) {
+    const NativeCase& c = GetParam();
+    if (installedEngine(c.engine).empty()) GTEST_SKIP() << c.engine << " is not installed";
     if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
     ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
     // Its error ends the engine at once: no dialog box waits for a click
@@ -258,33 +331,43 @@ TEST_F(ThroughRouters, NativePairJoinsThroughTheWaitingSidesRouter) {
     Player host(std::string("-WARP 1\r\n-SKILL 4\r\n-COM1\r\n-ANSWER\r\n") + demo),
         guest(std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL ") + waiting.publicAddress + "\r\n" + demo);
     for (Player* player : {&host, &guest}) ASSERT_EQ(symlink(freedoom2, (player->game / "doom2.wad").c_str()), 0);
-    const std::vector<std::string> settings = {"KELV_ENGINE=chocolate-doom"};
+    const std::vector<std::string> settings = {std::string("KELV_ENGINE=") + c.engine};
 
-    const std::filesystem::path log = network.folder() / "waiting.log";
+    const std::filesystem::path log = network.folder() / "waiting.log", guestLog = network.folder() / "calling.log";
     const pid_t server = network.start(waiting.computer, host.command("kelv-engine", settings), log);
     ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
     EXPECT_EQ(readFile(log).substr(0, readFile(log).find("ESC")),
               "Waiting for a call on port 2342 (UDP). Your friend dials 25.0.1.1\n");
+    // The game's port, and the call's beside it.
     EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
+    EXPECT_TRUE(mapped("tcp", 2342)) << routerRules(network, waiting);
 
-    const ToolRun call = network.runTool(calling.computer, guest.command("kelv-engine", settings), guest.game, {}, 30);
-    // The engines end at the demo's size limit with an error of their own.
-    // On a loaded machine the waiting side's engine may hang on its way out;
-    // it is then killed, an engine's crash, after which kelv-engine takes
-    // the mapping back all the same.
-    EXPECT_EQ(call.err.rfind("Calling 25.0.1.1:2342...\n", 0), 0u) << call.err;
-    if (network.waitForEnd(server, 20) == -1) {
-        if (const pid_t engine = firstChild(server); engine > 0) kill(engine, SIGKILL);
-        EXPECT_NE(network.waitForEnd(server, 20), -1) << readFile(log);
+    const pid_t caller = network.start(calling.computer, guest.command("kelv-engine", settings), guestLog);
+    EXPECT_TRUE(waitForText(log, c.waitingJoined, 30)) << readFile(log);
+    EXPECT_TRUE(waitForText(guestLog, c.callingJoined, 30)) << readFile(guestLog);
+    endNativeSide(network, caller, c.endsByItself ? 30 : 0);
+    endNativeSide(network, server, c.endsByItself ? 20 : 0);
+
+    const std::string waitingSaid = readFile(log), callingSaid = readFile(guestLog);
+    EXPECT_TRUE(contains(callingSaid, "Calling 25.0.1.1:2342...\n")) << callingSaid;
+    // Both screens show the game the waiting side's settings make, and the
+    // round trip through both routers.
+    EXPECT_TRUE(contains(waitingSaid, "Your game: cooperative, Ultra-violence, MAP01\nLink: ")) << waitingSaid;
+    EXPECT_TRUE(contains(callingSaid, "Your friend's game: cooperative, Ultra-violence, MAP01\nLink: ")) << callingSaid;
+    EXPECT_FALSE(contains(waitingSaid + callingSaid, "could not be checked")) << waitingSaid << callingSaid;
+    if (c.endsByItself) {
+        const std::optional<DemoHeader> header = demoHeader(guest.file("demo.lmp"));
+        ASSERT_TRUE(header) << callingSaid;
+        EXPECT_EQ(header->playersInGame, 2);
+        EXPECT_EQ(header->consolePlayer, 1);
+        EXPECT_EQ(header->skill, 3);
     }
-    EXPECT_TRUE(contains(readFile(log), "player 1 of 2 (2 nodes)")) << readFile(log);
-    const std::optional<DemoHeader> header = demoHeader(guest.file("demo.lmp"));
-    ASSERT_TRUE(header) << call.out << call.err;
-    EXPECT_EQ(header->playersInGame, 2);
-    EXPECT_EQ(header->consolePlayer, 1);
-    EXPECT_EQ(header->skill, 3);
     EXPECT_FALSE(mapped("udp", 2342)) << routerRules(network, waiting);
+    EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, NativeThroughRouters, testing::ValuesIn(nativeCases),
+                         [](const testing::TestParamInfo<NativeCase>& info) { return info.param.name; });
 
 // Holds a port as another program would.
 struct HeldPort {

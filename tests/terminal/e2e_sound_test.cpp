@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,32 +28,59 @@ double speakerHertz(int hertz) {
 
 constexpr double pitchSlackHz = 2;
 
-// The 41 steps of a sweep, 10 Hz apart, from segments[from] on with no gap.
-// Real delays run a little long, and now and then a step also carries a
-// frame for the terminal (the rising sweep the whole menu, drawn just
-// before it), so a single step may take several ms: each step is held to
-// its 1 ms at least, and only the whole sweep to 1 ms a step with 2 ms of
-// slack each.
-void expectSweep(const std::vector<ToneSegment>& segments, size_t from, bool rising, const char* what) {
-    ASSERT_GE(segments.size(), from + 41) << what << ": " << describeSegments(segments);
-    int64_t total = 0;
-    for (int i = 0; i < 41; ++i) {
-        const ToneSegment& step = segments[from + static_cast<size_t>(i)];
-        int hertz = rising ? 1000 + 10 * i : 1400 - 10 * i;
-        // A 1000 Hz millisecond next to silence may hold a single zero
-        // crossing, which gives no pitch to measure.
-        bool unmeasurable = hertz == 1000 && step.hertz == -1;
-        if (!unmeasurable) {
-            EXPECT_NEAR(step.hertz, speakerHertz(hertz), pitchSlackHz) << what << " step " << i;
+// The steps of a sweep, 10 Hz apart, heard from segments[from] on up to
+// the silence after it; returns that silence's index. The sweep keeps to
+// its schedule of 1 ms a step counted from its first: no step starts
+// before its time, and a real delay that runs long (now and then a step
+// also carries a frame for the terminal) is caught up by leaving out the
+// steps whose time has passed, so a step is missing only after one that
+// ended late. The whole sweep is only held to 3 ms a step, as a loaded
+// machine's delays may run long anywhere.
+size_t expectSweep(const std::vector<ToneSegment>& segments, size_t from, bool rising, const char* what) {
+    auto stepHeard = [&](const ToneSegment& segment) {
+        for (int k = 0; k <= 40; ++k) {
+            const int hertz = rising ? 1000 + 10 * k : 1400 - 10 * k;
+            // A 1000 Hz millisecond next to silence may hold a single zero
+            // crossing, which gives no pitch to measure.
+            if (hertz == 1000 && segment.hertz == -1) return k;
+            if (std::abs(segment.hertz - speakerHertz(hertz)) <= pitchSlackHz) return k;
         }
-        EXPECT_GE(step.durationMs, 1) << what << " step " << i;
-        if (i > 0) {
-            const ToneSegment& before = segments[from + static_cast<size_t>(i) - 1];
-            EXPECT_EQ(step.startMs, before.startMs + before.durationMs) << what << " step " << i;
-        }
-        total += step.durationMs;
+        return -1;
+    };
+    if (from >= segments.size()) {
+        ADD_FAILURE() << what << ": no sweep in " << describeSegments(segments);
+        return from;
     }
-    EXPECT_LE(total, 41 * (1 + 2)) << what;
+    const int64_t startMs = segments[from].startMs;
+    size_t i = from;
+    int last = -1;
+    for (; i < segments.size() && segments[i].hertz != 0; ++i) {
+        const ToneSegment& segment = segments[i];
+        const int step = stepHeard(segment);
+        if (step < 0) {
+            ADD_FAILURE() << what << ": segment " << i << " is no step of the sweep";
+            break;
+        }
+        if (last < 0) {
+            EXPECT_EQ(step, 0) << what << ": the sweep does not start with its first step";
+        } else {
+            const ToneSegment& before = segments[i - 1];
+            const int64_t beforeEndedMs = before.startMs + before.durationMs;
+            EXPECT_GT(step, last) << what << " segment " << i;
+            EXPECT_EQ(segment.startMs, beforeEndedMs) << what << " step " << step;
+            EXPECT_GE(segment.startMs - startMs, step) << what << " step " << step << " starts early";
+            if (step > last + 1) {
+                EXPECT_GT(beforeEndedMs - startMs, last + 1)
+                    << what << ": steps after " << last << " left out though it ended in time";
+            }
+        }
+        last = step;
+    }
+    if (i > from) {
+        const ToneSegment& end = segments[i - 1];
+        EXPECT_LE(end.startMs + end.durationMs - startMs, 41 * 3) << what;
+    }
+    return i;
 }
 
 class RealSpeaker : public ::testing::Test {
@@ -85,18 +114,18 @@ TEST_F(RealSpeaker, SweepsAndTheErrorBeepSoundAsRecorded) {
     ASSERT_TRUE(readToneSegments(wav, segments, error)) << error;
     const std::string heard = describeSegments(segments);
     // Rising sweep, silence, beep, silence, falling sweep, silence.
-    ASSERT_EQ(segments.size(), 41u + 1 + 1 + 1 + 41 + 1) << heard;
-    expectSweep(segments, 0, true, "rising");
-    EXPECT_EQ(segments[41].hertz, 0) << heard;
+    const size_t risingEnd = expectSweep(segments, 0, true, "rising");
+    ASSERT_LT(risingEnd + 3, segments.size()) << heard;
+    EXPECT_EQ(segments[risingEnd].hertz, 0) << heard;
 
-    const ToneSegment& beep = segments[42];
+    const ToneSegment& beep = segments[risingEnd + 1];
     EXPECT_NEAR(beep.hertz, speakerHertz(100), pitchSlackHz) << heard;
     // At least its 50 ms; the upper bound only tells a beep from a held tone.
     EXPECT_GE(beep.durationMs, 50 - 2) << heard;
     EXPECT_LE(beep.durationMs, 50 + 30) << heard;
-    EXPECT_EQ(segments[43].hertz, 0) << heard;
+    EXPECT_EQ(segments[risingEnd + 2].hertz, 0) << heard;
 
-    expectSweep(segments, 44, false, "falling");
+    EXPECT_EQ(expectSweep(segments, risingEnd + 3, false, "falling"), segments.size() - 1) << heard;
     EXPECT_EQ(segments.back().hertz, 0) << heard;
     EXPECT_GT(segments.back().durationMs, 0) << heard;
     RecordProperty("heard", heard);

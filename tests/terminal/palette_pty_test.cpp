@@ -279,7 +279,7 @@ TEST_P(AnsweringXterm, MenuFadeAndExitInThePalette) {
     ASSERT_GE(sets.size(), menu + 2) << "no menu and way out";
 
     // The fade: the entries it shows only ever darker, in DAC levels, down
-    // to black (the frame of its very last step may fall to the pacing).
+    // to black in the last frame before the menu.
     for (size_t k = 1; k < menu; k++)
         for (int n = 0; n < 16; n++) {
             if (model.history[k][n] == ownColours[n]) continue;
@@ -293,7 +293,7 @@ TEST_P(AnsweringXterm, MenuFadeAndExitInThePalette) {
         }
     for (int n = 0; n < 16; n++)
         for (int c = 0; c < 3 && model.history[menu - 1][n] != ownColours[n]; c++)
-            EXPECT_LE(rgbOf(model.history[menu - 1][n])[c], widen(2)) << "entry " << n;
+            EXPECT_EQ(rgbOf(model.history[menu - 1][n])[c], 0) << "entry " << n;
     // Each step after the first frame is a palette change and nothing
     // else: no cell is sent again.
     for (size_t i = sets[1]; i <= sets[menu - 1]; i++)

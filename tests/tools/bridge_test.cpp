@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -69,19 +70,27 @@ struct BridgeFixture {
         chmod(fake.c_str(), 0755);
     }
 
-    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}) const {
-        return runTool(command(args), game, environment(env));
+    // The run with its standard error in a file, for a test to watch while
+    // the bridge waits.
+    ToolRun runWatched(const std::filesystem::path& err, const EnvChanges& env = {}) const {
+        return run({"/C", "~kelv~.bat"}, env, -1,
+                   {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>" + shellQuoted(err.string())});
+    }
+
+    // input: the bridge's standard input, /dev/null when -1; argv: what
+    // runs the bridge, when not itself.
+    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1,
+                std::vector<std::string> argv = {}) const {
+        argv.push_back((buildDir() / "bridge").string());
+        argv.insert(argv.end(), args.begin(), args.end());
+        return runTool(argv, game, environment(env), 60, input);
     }
     // The same in a host of a test network.
     ToolRun runIn(const TestNetwork& network, const std::string& host, const std::vector<std::string>& args,
                   EnvChanges env = {}) const {
-        return network.runTool(host, command(args), game, environment(env));
-    }
-
-    std::vector<std::string> command(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {(buildDir() / "bridge").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return argv;
+        return network.runTool(host, argv, game, environment(env));
     }
 
     EnvChanges environment(const EnvChanges& env) const {
@@ -348,9 +357,12 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
     const Case cases[] = {
         {"a one-player game touches no port", game, "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", {}, {},
          {"@call ~kelv~.bat", "@exit"}},
-        {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {}, {"[ipx]", "ipx=true"},
+        // Without the call, DOSBox has the port itself.
+        {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {{"KELV_CALL", "no"}}, {"[ipx]", "ipx=true"},
          {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
-        {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}},
+        {"IPXSETUP for more than two waits as before", ipx, "-NODES 3\r\n", {}, {"[ipx]", "ipx=true"},
+         {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
+        {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}, {"KELV_CALL", "no"}},
          {"[ipx]", "ipx=true"}, {"@ipxnet connect friend.example 4000", "@c:", "@call ~kelv~.bat", "@exit"}},
     };
     // clang-format on
@@ -657,6 +669,281 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         }
         EXPECT_EQ(readFile(linked.game / "kelv.drf"), c.linkedResponse);
         EXPECT_TRUE(listening.setupRemoved() && linked.setupRemoved());
+    }
+}
+
+#ifdef KELV_IPX_DOSBOX
+const char* const ipxBatch = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
+
+// Two bridges on DOSBox's IPX network, one waiting on KELV_PORT and one
+// linked to it: they tell each other their games over TCP on the same port
+// number before either DOSBox starts. The waiting side's DOSBox is slow to
+// start, so the other's single registration reaches it only because the
+// bridge holds the port and sends the registration on.
+TEST(Bridge, TwoBridgesOnIpxCompareTheirGamesFirst) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const char* const game = "-WARP 7\r\n-SKILL 4\r\n-DEATHMATCH\r\n";
+    const struct {
+        const char* what;
+        std::string linkedResponse;
+        int status;
+        std::vector<std::string> waitingSays, linkedSays;
+        // clang-format off
+    } cases[] = {
+        {"the same game plays", game, 0,
+         {"Your game: deathmatch, Ultra-violence, MAP07"}, {"Your game: deathmatch, Ultra-violence, MAP07"}},
+        {"a PWAD on one side asks, and no key to answer hangs up both", std::string(game) + "-FILE A.WAD \r\n", 1,
+         {"Different WADs: yours none, your friend's A.WAD.", askLine},
+         {"Different WADs: yours A.WAD, your friend's none.", askLine}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture waiting, linked;
+        for (BridgeFixture* side : {&waiting, &linked}) {
+            writeFile(side->game / "~kelv~.bat", ipxBatch);
+            writeFile(side->game / "doom2.wad", iwadWithAllLevels());
+            writeFile(side->game / "a.wad", "PWAD");
+        }
+        writeFile(waiting.game / "kelv.drf", game);
+        writeFile(linked.game / "kelv.drf", c.linkedResponse);
+        const EnvChanges ipxDosbox = {{"KELV_DOSBOX", KELV_IPX_DOSBOX}};
+        EnvChanges slow = ipxDosbox;
+        slow.push_back({"FAKE_IPX_DELAY_MS", "1500"});
+        const std::filesystem::path said = waiting.root.path / "said";
+        writeFile(said, "");
+        ToolRun waitingRun;
+        std::thread server([&] { waitingRun = waiting.runWatched(said, slow); });
+        ASSERT_TRUE(waitForText(said, "ESC or Ctrl-C gives up.", 30)) << readFile(said);
+        EnvChanges link = ipxDosbox;
+        link.push_back({"KELV_LINK", "127.0.0.1:2342"});
+        const ToolRun linkedRun = linked.run({"/C", "~kelv~.bat"}, link);
+        server.join();
+
+        EXPECT_EQ(waitingRun.status, c.status) << readFile(said) << waitingRun.out;
+        EXPECT_EQ(linkedRun.status, c.status) << linkedRun.err << linkedRun.out;
+        for (const std::string& line : c.waitingSays)
+            EXPECT_TRUE(contains(waitingRun.out, line + "\n")) << line << "\n" << waitingRun.out;
+        for (const std::string& line : c.linkedSays)
+            EXPECT_TRUE(contains(linkedRun.out, line + "\n")) << line << "\n" << linkedRun.out;
+        EXPECT_TRUE(contains(linkedRun.out, "\nLink: ")) << linkedRun.out;
+        if (c.status == 0) {
+            EXPECT_EQ(readFile(waiting.record / "reply"), "from the game\n");
+            EXPECT_EQ(readFile(linked.record / "reply"), "registered, from the server's game\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(waiting.record / "reply"));
+            EXPECT_FALSE(std::filesystem::exists(linked.record / "reply"));
+        }
+        EXPECT_TRUE(waiting.setupRemoved() && linked.setupRemoved());
+    }
+}
+
+// Someone's own DOSBox, started without this program, joins the waiting
+// bridge's IPX server as it always did: its one registration comes before
+// the bridge's DOSBox is up, and is not lost; the screen says the other
+// side could not be checked. The other way round, a bridge linked to a
+// plain DOSBox server plays unchecked after its two seconds.
+TEST(Bridge, PlainIpxPeerIsPlayedUnchecked) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const char* const unchecked = "The other side could not be checked: it does not answer as this program.\n";
+    BridgeFixture waiting;
+    writeFile(waiting.game / "~kelv~.bat", ipxBatch);
+    writeFile(waiting.game / "kelv.drf", "-WARP 1\r\n");
+    const std::filesystem::path said = waiting.root.path / "said";
+    writeFile(said, "");
+    ToolRun waitingRun;
+    std::thread server([&] {
+        waitingRun = waiting.runWatched(said, {{"KELV_DOSBOX", KELV_IPX_DOSBOX}, {"FAKE_IPX_DELAY_MS", "1500"}});
+    });
+    ASSERT_TRUE(waitForText(said, "ESC or Ctrl-C gives up.", 30)) << readFile(said);
+    TempDir plain;
+    const std::filesystem::path conf = plain.path / "dosbox.conf";
+    writeFile(conf, "[autoexec]\n@ipxnet connect 127.0.0.1 2342\n");
+    const ToolRun client =
+        runTool({KELV_IPX_DOSBOX, "-conf", conf.string()}, plain.path, {{"FAKE_DOSBOX_RECORD", plain.path.string()}});
+    server.join();
+    EXPECT_EQ(client.status, 0);
+    EXPECT_EQ(readFile(plain.path / "reply"), "registered, from the server's game\n");
+    EXPECT_EQ(readFile(waiting.record / "reply"), "from the game\n");
+    EXPECT_EQ(waitingRun.status, 0) << readFile(said);
+    EXPECT_EQ(waitingRun.out, unchecked);
+
+    // A plain DOSBox server: nothing takes the call.
+    writeFile(conf, "[autoexec]\n@ipxnet startserver 2342\n");
+    ToolRun plainServer;
+    std::thread other([&] {
+        plainServer = runTool({KELV_IPX_DOSBOX, "-conf", conf.string()}, plain.path,
+                              {{"FAKE_DOSBOX_RECORD", plain.path.string()}});
+    });
+    BridgeFixture linked;
+    writeFile(linked.game / "~kelv~.bat", ipxBatch);
+    writeFile(linked.game / "kelv.drf", "-WARP 1\r\n");
+    const ToolRun linkedRun =
+        linked.run({"/C", "~kelv~.bat"}, {{"KELV_DOSBOX", KELV_IPX_DOSBOX}, {"KELV_LINK", "127.0.0.1:2342"}});
+    other.join();
+    EXPECT_EQ(linkedRun.status, 0) << linkedRun.err;
+    EXPECT_EQ(linkedRun.out, unchecked);
+    EXPECT_EQ(readFile(linked.record / "reply"), "registered, from the server's game\n");
+    EXPECT_EQ(readFile(plain.path / "reply"), "from the game\n");
+}
+#endif
+
+// The listening side of a cable waits for the call until the player gives
+// up with ESC, or until KELV_LINK_WAIT has passed with nobody calling: then
+// both sides may be waiting, and the line says how they meet. Either way no
+// DOSBox starts.
+TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const std::string waiting = "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n";
+    const std::string nobody =
+        "Nobody called on port 2342 within 2 s; the game was not started. If your friend is waiting too, one of "
+        "you sets link = host:port (KELV_LINK) to call the other.\n";
+    const struct {
+        const char* what;
+        const char* keys;  // typed, then the input ends
+        std::string says;
+    } cases[] = {
+        {"ESC gives up", "\x1b", std::string(gaveUpLine) + "\n"},
+        {"another key is passed over", "x", nobody},
+        {"a key that starts with ESC is another key", "\x1b[A", nobody},
+        {"an input that has ended gives nothing up", "", nobody},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        writeFile(bridge.fake, cableDosbox);
+        writeFile(bridge.game / "~kelv~.bat", serialBatch);
+        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        int keys[2];
+        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+        const std::size_t typed = std::strlen(c.keys);
+        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
+        close(keys[1]);
+
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys[0]);
+        close(keys[0]);
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, waiting + c.says);
+        EXPECT_FALSE(bridge.dosboxStarted());
+        EXPECT_TRUE(bridge.setupRemoved());
+    }
+}
+
+// Two sides of a cable that both wait: each says that nobody called, in
+// the time it was given, and neither starts DOSBox.
+TEST(Bridge, BothCableSidesWaitingEndInTime) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture first, second;
+    for (BridgeFixture* side : {&first, &second}) {
+        writeFile(side->fake, cableDosbox);
+        writeFile(side->game / "~kelv~.bat", serialBatch);
+        writeFile(side->game / "kelv.drf", "-COM1\r\n");
+    }
+    ToolRun firstRun;
+    std::thread other([&] { firstRun = first.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "1"}}); });
+    ToolRun secondRun = second.run({"/C", "~kelv~.bat"}, {{"KELV_PORT", "2343"}, {"KELV_LINK_WAIT", "1"}});
+    other.join();
+
+    for (const auto& [run, port] : {std::pair{&firstRun, "2342"}, std::pair{&secondRun, "2343"}}) {
+        EXPECT_EQ(run->status, 1);
+        EXPECT_EQ(run->err, std::string("Waiting for a call on port ") + port +
+                                " (TCP). ESC or Ctrl-C gives up.\nNobody called on port " + port +
+                                " within 1 s; the game was not started. If your friend is waiting too, one of you "
+                                "sets link = host:port (KELV_LINK) to call the other.\n");
+    }
+    EXPECT_FALSE(first.dosboxStarted() || second.dosboxStarted());
+}
+
+// A fake DOSBox whose game sends a line on the cable each tenth of a second
+// for 20 s, as a DOS game sends its tics to its peer, going on when the cable
+// is gone; told "bye" (its peer's game ended) it sends the tic it has made
+// and falls silent, and ends 4 s later. FAKE_GAME=quits ends its game after three lines.
+const char* const talkingDosbox = R"SH(#!/bin/bash
+for conf in "$@"; do :; done
+port=$(sed -n 's/^serial1=nullmodem server:127.0.0.1 port:\([0-9]*\)$/\1/p' "$conf")
+exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 9
+trap '' PIPE
+trap 'echo ended >"$FAKE_DOSBOX_RECORD/ended"; exit 143' TERM
+turns=200
+[ "$FAKE_GAME" = quits ] && turns=3
+for ((turn = 0; turn < turns; turn++)); do
+    read -r -t 0.1 line <&3
+    said=$?
+    [ $said -eq 1 ] && sleep 0.1
+    if [ $said -eq 0 ] && [ "$line" = bye ]; then
+        echo tic >&3
+        sleep 4
+        break
+    fi
+    echo tic >&3 2>/dev/null
+done
+echo finished >"$FAKE_DOSBOX_RECORD/finished"
+)SH";
+
+// The other side of the cable goes during the game: while this side's game
+// still talks to it the call was cut, and DOSBox is ended with one line; a
+// game that has ended, or was told its peer left, is left alone.
+TEST(Bridge, CallCutDuringTheGameEndsIt) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    enum class Peer { hangsUp, resets, saysBye, staysOn };
+    const struct {
+        const char* what;
+        Peer peer;
+        const char* game;  // FAKE_GAME
+        bool cut;
+    } cases[] = {
+        {"the other side hangs up mid-game", Peer::hangsUp, "", true},
+        {"the link to the other side is reset mid-game", Peer::resets, "", true},
+        {"the friend's game ended first and told this one", Peer::saysBye, "", false},
+        {"this side's game ends first", Peer::staysOn, "quits", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        writeFile(bridge.fake, talkingDosbox);
+        writeFile(bridge.game / "~kelv~.bat", serialBatch);
+        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(2342);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        std::thread otherSide([&c, listener] {
+            const int peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0) return;
+            // The game is under way once a few of its lines came.
+            std::string heard;
+            char buffer[256];
+            ssize_t got = 1;
+            while (heard.size() < 12 && (got = read(peer, buffer, sizeof buffer)) > 0)
+                heard.append(buffer, static_cast<std::size_t>(got));
+            if (c.peer == Peer::resets) {
+                const linger abort{1, 0};
+                setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            } else if (c.peer == Peer::saysBye) {
+                (void)!write(peer, "bye\n", 4);
+            }
+            if (c.peer != Peer::resets) shutdown(peer, SHUT_WR);
+            if (c.peer == Peer::staysOn || c.peer == Peer::saysBye)
+                while (got > 0) got = read(peer, buffer, sizeof buffer);
+            close(peer);
+        });
+
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"},
+                                       {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_CALL", "no"}, {"FAKE_GAME", c.game}});
+        otherSide.join();
+        close(listener);
+
+        EXPECT_EQ(run.status, c.cut ? 1 : 0) << run.err;
+        EXPECT_EQ(run.err, c.cut ? "The call was cut during the game; the game was ended.\n" : "");
+        EXPECT_EQ(std::filesystem::exists(bridge.record / "ended"), c.cut);
+        EXPECT_EQ(std::filesystem::exists(bridge.record / "finished"), !c.cut);
+        EXPECT_TRUE(bridge.setupRemoved());
     }
 }
 

@@ -3,13 +3,20 @@
 // and the command tail DOS gave it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/dosfiles.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
+#include "tools/bridge/listener.h"
 
 namespace {
 
@@ -35,7 +42,7 @@ struct DosboxFixture {
             {"SDL_AUDIODRIVER", "dummy"},
             {"KELV_BRIDGE_VERBOSE", std::nullopt},
             // A two-player line here is about what DOS runs: no call first,
-            // which would listen for the other side.
+            // which would tell the other side this side's game.
             {"KELV_CALL", "no"},
             {"TMPDIR", tmp.string()},
             // DOSBox keeps its own settings under HOME; the test's are its own.
@@ -79,18 +86,34 @@ TEST(Dosbox, RunsTheGameAndBatchFiles) {
         const char* line;
         const char* logged;
         const char* said;
+        bool called;  // the other side of the cable calls, and stays on
     };
     const Step steps[] = {
-        {"the game alone", "DOOM2.EXE", "C:\\DOOM2.EXE|\r\n", ""},
-        {"a batch file", "X.BAT", "C:\\DOOM2.EXE| @kelv.drf\r\n", ""},
+        {"the game alone", "DOOM2.EXE", "C:\\DOOM2.EXE|\r\n", "", false},
+        {"a batch file", "X.BAT", "C:\\DOOM2.EXE| @kelv.drf\r\n", "", false},
         {"the launch batch file of a two-player game", "~kelv~.bat", "C:\\SERSETUP.EXE| @kelv.drf\r\n",
-         "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n"},
+         "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n", true},
     };
     std::string expected;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
+        std::thread otherSide;
+        int hangUp[2];
+        ASSERT_EQ(pipe2(hangUp, O_CLOEXEC), 0);
+        if (step.called) {
+            otherSide = std::thread([&hangUp] {
+                const int fd = connectWithin("127.0.0.1", 2342, 20, [] {});
+                pollfd done{hangUp[0], POLLIN, 0};
+                while (poll(&done, 1, -1) < 0 && errno == EINTR) {
+                }
+                if (fd >= 0) close(fd);
+            });
+        }
 
         const ToolRun run = dosbox.run(step.line);
+        close(hangUp[1]);
+        if (otherSide.joinable()) otherSide.join();
+        close(hangUp[0]);
 
         expected += step.logged;
         EXPECT_EQ(run.status, 0) << run.err;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/backend.h"
 #include "tests/support/machine.h"
 #include "ui/speaker.h"
 
@@ -27,6 +28,32 @@ TEST(Speaker, SweepsPlayFortyOneOneMillisecondTones) {
         for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(changes[i].atMs, static_cast<int64_t>(i));
         // The PIT sounds 1193181 / (1193181 / f).
         EXPECT_EQ(changes[0].hertz, static_cast<int>(1193181 / (1193181 / c.tones[0])));
+    }
+}
+
+// The scripted machine on a loaded host: each timed wait ends this much
+// after its time.
+struct LateWaits : ScriptedBackend {
+    int64_t lateMs = 0;
+    LateWaits() { backend = this; }
+    void waitUntil(int64_t untilMs) override { ScriptedBackend::waitUntil(untilMs + lateMs); }
+};
+
+// Each tone keeps its place counted from the sweep's start when every
+// wait ends late: the sweep ends one late wait after its 41 ms, and each
+// tone is late by that one wait at most.
+TEST(Speaker, SweepsKeepTheirTimeWhenWaitsEndLate) {
+    for (Sweep direction : {Sweep::rising, Sweep::falling}) {
+        TestMachine pc;
+        LateWaits late;
+        late.lateMs = 1;
+        sweepTone(direction);
+        const auto& changes = late.speakerChanges;
+        ASSERT_EQ(changes.size(), 42u);
+        for (size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_GE(changes[i].atMs, static_cast<int64_t>(i)) << "tone " << i;
+            EXPECT_LE(changes[i].atMs, static_cast<int64_t>(i) + 1) << "tone " << i;
+        }
     }
 }
 

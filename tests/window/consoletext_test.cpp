@@ -66,4 +66,66 @@ TEST(ConsoleText, KeysAsATerminalSendsThem) {
     for (const Case& c : cases) EXPECT_EQ(consoleInputOf(c.key), c.bytes) << c.name;
 }
 
+// Each extended key as xterm sends it (its terminfo entry's strings), with
+// modifiers and in the cursor keys' application mode.
+TEST(ConsoleText, ExtendedKeysAsXtermSendsThem) {
+    struct Case {
+        PcKey key;
+        int modifiers;
+        bool application;
+        std::string bytes;
+        // clang-format off
+    } cases[] = {
+        {PcKey::up, 0, false, "\x1b[A"},        {PcKey::down, 0, false, "\x1b[B"},
+        {PcKey::right, 0, false, "\x1b[C"},     {PcKey::left, 0, false, "\x1b[D"},
+        {PcKey::home, 0, false, "\x1b[H"},      {PcKey::end, 0, false, "\x1b[F"},
+        {PcKey::up, 0, true, "\x1bOA"},         {PcKey::left, 0, true, "\x1bOD"},
+        {PcKey::home, 0, true, "\x1bOH"},       {PcKey::end, 0, true, "\x1bOF"},
+        {PcKey::insert, 0, false, "\x1b[2~"},   {PcKey::del, 0, true, "\x1b[3~"},
+        {PcKey::pageUp, 0, false, "\x1b[5~"},   {PcKey::pageDown, 0, false, "\x1b[6~"},
+        {PcKey::f1, 0, false, "\x1bOP"},        {PcKey::f4, 0, true, "\x1bOS"},
+        {PcKey::f5, 0, false, "\x1b[15~"},      {PcKey::f6, 0, false, "\x1b[17~"},
+        {PcKey::f10, 0, false, "\x1b[21~"},     {PcKey::f11, 0, false, "\x1b[23~"},
+        {PcKey::f12, 0, false, "\x1b[24~"},
+        {PcKey::up, modifierShift, false, "\x1b[1;2A"},
+        {PcKey::left, modifierCtrl, true, "\x1b[1;5D"},
+        {PcKey::end, modifierAlt, false, "\x1b[1;3F"},
+        {PcKey::f1, modifierShift, false, "\x1b[1;2P"},
+        {PcKey::del, modifierCtrl | modifierShift, false, "\x1b[3;6~"},
+        {PcKey::f12, modifierCtrl, false, "\x1b[24;5~"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(consoleKeySequence(c.key, c.modifiers, c.application), c.bytes)
+            << static_cast<int>(c.key) << " modifiers " << c.modifiers << (c.application ? " application" : "");
+}
+
+// The program's output switches the cursor keys' mode as a terminal's
+// would: the last ESC [ ? 1 h or l wins (also in a list of modes, also
+// split over reads), ESC c resets it, and other modes leave it.
+TEST(ConsoleText, CursorKeysModeFollowsTheOutput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool application;
+        // clang-format off
+    } cases[] = {
+        {"none", {"text"}, false},
+        {"set", {"\x1b[?1h"}, true},
+        {"setThenReset", {"\x1b[?1h\x1b[?1l"}, false},
+        {"inAList", {"\x1b[?1049;1h"}, true},
+        {"overTwoReads", {"\x1b[?", "1h"}, true},
+        {"terminalReset", {"\x1b[?1h\x1b" "c"}, false},
+        {"otherPrivateMode", {"\x1b[?12h\x1b[?1049h"}, false},
+        {"notPrivate", {"\x1b[1h"}, false},
+        {"tooLongToCount", {"\x1b[?1;1;1;1;1;1;1;1;1h"}, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ConsoleTextDecoder decoder;
+        for (const std::string& piece : c.pieces) consoleTextOf(decoder, piece.data(), piece.size());
+        EXPECT_EQ(decoder.applicationCursorKeys, c.application) << c.name;
+    }
+}
+
 }  // namespace

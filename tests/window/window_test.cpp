@@ -550,6 +550,45 @@ TEST_F(LargeDesktop, GameOutputIsShownAndKeysReachIt) {
     EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
 }
 
+// Extended keys typed in the window reach the game as a terminal sends
+// them: the cursor keys as ESC [ A until the game asks for the application
+// mode, then as ESC O A. The stand-in reads its terminal raw and shows the
+// bytes it got in hex.
+TEST_F(LargeDesktop, ExtendedKeysReachTheGameAsATerminalSendsThem) {
+    startToMenuWithGame(
+        "#!/bin/sh\n"
+        "stty raw -echo\n"
+        "printf 'normal:\\r\\n'\n"
+        "echo \"got $(dd bs=1 count=24 2>/dev/null | od -An -tx1 | tr -d ' \\n')\"\n"
+        "printf '\\033[?1happlication:\\r\\n'\n"
+        "echo \"got $(dd bs=1 count=6 2>/dev/null | od -An -tx1 | tr -d ' \\n')\"\n"
+        "stty sane\n");
+    program->keys("F1");
+    ASSERT_TRUE(waitForTextAnywhere("normal:"));
+    program->keys("Up Home F1 F12 Delete ctrl+Left");
+    ASSERT_TRUE(waitForTextAnywhere("application:"));
+    program->keys("Up End");
+    ASSERT_TRUE(waitForTextAnywhere("ESC for DOS, any other key to return to Morvane..."));
+    const std::string rows = screenRows(program->capture());
+    // ESC [ A, ESC [ H, ESC O P, ESC [ 2 4 ~, ESC [ 3 ~, ESC [ 1 ; 5 D
+    EXPECT_NE(rows.find("got 1b5b41"
+                        "1b5b48"
+                        "1b4f50"
+                        "1b5b32347e"
+                        "1b5b337e"
+                        "1b5b313b3544"),
+              std::string::npos)
+        << rows;
+    // ESC O A, ESC O F
+    EXPECT_NE(rows.find("got 1b4f41"
+                        "1b4f46"),
+              std::string::npos)
+        << rows;
+    program->keys("Escape");
+    ASSERT_TRUE(program->waitForExit());
+    EXPECT_EQ(program->exitStatus, 0) << program->readFile("stderr.txt");
+}
+
 // The demo's interpreter waits for ENTER on its terminal: a key in the
 // window answers it.
 TEST_F(RealWindow, DemoPromptAnsweredInTheWindow) {

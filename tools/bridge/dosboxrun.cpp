@@ -1,8 +1,10 @@
 #include "tools/bridge/dosboxrun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +55,32 @@ std::string firstFailure(const std::string& log) {
         return reason;
     }
     return "";
+}
+
+// Waits for DOSBox to end or for fd to be readable: true for the fd.
+bool waitForEndOrFd(pid_t dosbox, int fd) {
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, dosbox, 0));
+    if (ended < 0) return false;
+    pollfd waits[2] = {{ended, POLLIN, 0}, {fd, POLLIN, 0}};
+    while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+    }
+    close(ended);
+    return waits[0].revents == 0 && waits[1].revents != 0;
+}
+
+// Asked to end, DOSBox closes its window and ends; one that does not within
+// a few seconds is killed.
+constexpr int dosboxEndMs = 3000;
+
+void endDosbox(pid_t dosbox) {
+    kill(dosbox, SIGTERM);
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, dosbox, 0));
+    pollfd waiting{ended, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&waiting, 1, dosboxEndMs)) < 0 && errno == EINTR) {
+    }
+    if (ended >= 0) close(ended);
+    if (ready == 0) kill(dosbox, SIGKILL);
 }
 
 }  // namespace
@@ -117,7 +145,7 @@ std::string userConfPath(const std::string& dosbox) {
 }
 
 DosboxRun runDosbox(const std::string& dosbox, const std::vector<std::string>& confs, const std::string& log,
-                    bool verbose) {
+                    bool verbose, int endWhenReadable) {
     std::vector<std::string> args = {dosbox};
     for (const std::string& conf : confs) {
         args.push_back("-conf");
@@ -158,6 +186,10 @@ DosboxRun runDosbox(const std::string& dosbox, const std::vector<std::string>& c
     }
     running = child.pid;
     if (caught != 0) kill(child.pid, caught);
+    if (endWhenReadable >= 0 && waitForEndOrFd(child.pid, endWhenReadable)) {
+        endDosbox(child.pid);
+        run.endedByUs = true;
+    }
     run.status = waitForChild(child.pid);
     running = 0;
     // DOSBox reports a failed start in its log and still exits with 0.

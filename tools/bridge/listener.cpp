@@ -120,6 +120,27 @@ bool pauseUnlessStopped(const Relay* relay) {
     }
 }
 
+// Whether DOSBox's game still sends to a peer that has gone: bytes that
+// come after the moment its last ones may take to leave.
+bool stillCallsItsPeer(int local, int stop) {
+    const Clock::time_point gone = Clock::now();
+    const Clock::time_point settled = gone + std::chrono::milliseconds(peerGoneSettleMs);
+    const Clock::time_point deadline = settled + std::chrono::milliseconds(peerGoneListenMs);
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd waiting[2] = {{local, POLLIN, 0}, {stop, POLLIN, 0}};
+        const int ready = poll(waiting, 2, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || waiting[1].revents != 0) return false;
+        const ssize_t got = recv(local, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        if (Clock::now() >= settled) return true;
+    }
+}
+
 // DOSBox, started by this bridge, runs as this user: a connection from
 // another user's program is closed unheard, and the relay waits on.
 int acceptDosbox(const Relay* relay) {
@@ -171,7 +192,7 @@ void carry(Relay* relay) {
     }
     pollfd both[3] = {{local, POLLIN, 0}, {relay->remote, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
     char buffer[4096];
-    bool open = true;
+    bool open = true, remoteGone = false;
     while (open) {
         if (poll(both, 3, -1) < 0) {
             if (errno == EINTR) continue;
@@ -195,11 +216,22 @@ void carry(Relay* relay) {
                 // A driver that never speaks is not waited for without end.
                 if (unanswered.size() > unansweredLimit) answered = true;
             }
-            open = got > 0 && sendAll(both[1 - side].fd, relay->stopPipe[0], buffer, static_cast<std::size_t>(got));
+            if (got <= 0) {
+                open = false;
+                remoteGone = side == 1;
+            } else if (!sendAll(both[1 - side].fd, relay->stopPipe[0], buffer, static_cast<std::size_t>(got))) {
+                open = false;
+                remoteGone = side == 0;
+            }
         }
     }
     // Either end gone: the other sees its cable pulled.
     shutdown(relay->remote, SHUT_RDWR);
+    if (local >= 0 && remoteGone && stillCallsItsPeer(local, relay->stopPipe[0])) {
+        const char cut = 1;
+        while (write(relay->cutPipe[1], &cut, 1) < 0 && errno == EINTR) {
+        }
+    }
     if (local >= 0) close(local);
 }
 
@@ -220,8 +252,18 @@ void pauseBeforeRetry() {
     }
 }
 
+void failWhenUnanswered(int fd) {
+    const int on = 1, userTimeoutMs = 10000, idle = 5, interval = 2, probes = 3;
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 bool startRelay(Relay& relay, int remote) {
     relay.remote = remote;
+    failWhenUnanswered(remote);
     relay.listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (relay.listener < 0) return false;
     sockaddr_in address{};
@@ -232,7 +274,7 @@ bool startRelay(Relay& relay, int remote) {
     if (bind(relay.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(relay.listener, 1) != 0 ||
         getsockname(relay.listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        pipe2(relay.stopPipe, O_CLOEXEC) != 0)
+        pipe2(relay.stopPipe, O_CLOEXEC) != 0 || pipe2(relay.cutPipe, O_CLOEXEC) != 0)
         return false;
     relay.localPort = ntohs(address.sin_port);
     relay.worker = std::thread(carry, &relay);
@@ -242,7 +284,8 @@ bool startRelay(Relay& relay, int remote) {
 bool startRelayToModem(Relay& relay, int remote, unsigned modemPort) {
     relay.remote = remote;
     relay.modemPort = modemPort;
-    if (modemPort == 0 || pipe2(relay.stopPipe, O_CLOEXEC) != 0) return false;
+    failWhenUnanswered(remote);
+    if (modemPort == 0 || pipe2(relay.stopPipe, O_CLOEXEC) != 0 || pipe2(relay.cutPipe, O_CLOEXEC) != 0) return false;
     relay.worker = std::thread(carry, &relay);
     return true;
 }
@@ -293,15 +336,31 @@ int listenOn(unsigned port) {
     return fd;
 }
 
-int acceptCaller(int listener) {
+CallerWait acceptCaller(int listener, int input, int timeoutMs) {
+    using namespace std::chrono;
+    const Clock::time_point deadline = Clock::now() + milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    CallerWait caller;
+    // The caller may hang up between the wait and the accept: the accept
+    // then finds nobody, and the wait goes on.
+    fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
     for (;;) {
+        const long long left = duration_cast<milliseconds>(deadline - Clock::now()).count();
+        const PlayerWait wait =
+            waitUnlessGivenUp({listener}, input, timeoutMs < 0 ? -1 : static_cast<int>(left > 0 ? left : 0));
+        caller.end = wait.end;
+        caller.signal = wait.signal;
+        if (wait.end != WaitEnd::ready) return caller;
         const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
             const int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            return fd;
+            caller.fd = fd;
+            return caller;
         }
-        if (errno != EINTR && errno != ECONNABORTED) return -1;
+        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN && errno != EWOULDBLOCK) {
+            caller.end = WaitEnd::failed;
+            return caller;
+        }
     }
 }
 
@@ -312,7 +371,8 @@ void stopRelay(Relay& relay) {
         }
         relay.worker.join();
     }
-    for (int* fd : {&relay.remote, &relay.listener, &relay.stopPipe[0], &relay.stopPipe[1]}) {
+    for (int* fd : {&relay.remote, &relay.listener, &relay.stopPipe[0], &relay.stopPipe[1], &relay.cutPipe[0],
+                    &relay.cutPipe[1]}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }

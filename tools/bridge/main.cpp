@@ -31,13 +31,14 @@
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
+#include "tools/bridge/ipxrelay.h"
 #include "tools/bridge/launchline.h"
 #include "tools/bridge/linkchoice.h"
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
 #include "tools/bridge/sidechannel.h"
-#include "tools/call/callreport.h"
+#include "tools/bridge/udpcall.h"
 #include "tools/call/callsession.h"
 #include "tools/call/gamefacts.h"
 #include "tools/dosline/gamefolder.h"
@@ -67,6 +68,8 @@ struct Plan {
     TwoPlayerSetup twoPlayer;
     Link link = Link::none;
     bool call = true;  // the cable's two sides tell each other their games first
+    // IPXSETUP's players; the call is made between two only.
+    int ipxNodes = 2;
 };
 
 // How long a dialled number has to answer.
@@ -77,6 +80,7 @@ struct Prepared {
     TempFolder work;
     LaunchSetup setup;
     Relay relay;
+    IpxRelay ipxRelay;
     std::vector<std::string> confs;
     // The waiting side's port on the router, held while DOSBox runs, and
     // the modem call's port beside it.
@@ -84,6 +88,7 @@ struct Prepared {
     RouterLease callLease;
     ~Prepared() {
         stopRelay(relay);
+        stopIpxRelay(ipxRelay);
         removeTempFolder(work);
     }
 };
@@ -140,10 +145,9 @@ int planLaunch(const std::string& line, Plan& plan) {
     const std::string here = plan.here;
     const auto readDosFile = [here](const std::string& name) { return readFolderFile(here, name); };
     plan.driver = findDriverRun(line, readDosFile);
-    if (plan.driver.found && !isIpxDriver(plan.driver.program)) {
-        plan.response = readDosFile(plan.driver.responseFile).value_or("");
-        plan.twoPlayer = readTwoPlayerSetup(plan.response);
-    }
+    if (plan.driver.found) plan.response = readDosFile(plan.driver.responseFile).value_or("");
+    if (plan.driver.found && !isIpxDriver(plan.driver.program)) plan.twoPlayer = readTwoPlayerSetup(plan.response);
+    plan.ipxNodes = ipxNodes(plan.response);
     plan.link = chooseLink(plan.driver, plan.twoPlayer, plan.network.linked);
     plan.call = callWanted();
     return exitOk;
@@ -152,10 +156,10 @@ int planLaunch(const std::string& line, Plan& plan) {
 // The side that waits for the call: its port must be free, and its router
 // is asked to open it. DOSBox's modem and null modem take the call over
 // TCP, its IPX server over UDP.
-int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
+int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport, bool callToo = false) {
     const unsigned port = plan.network.port;
     if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
-    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask), exitOk);
+    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask, callToo), exitOk);
     return exitOk;
 }
 
@@ -182,18 +186,12 @@ bool prepareDialCopy(const Plan& plan, Prepared& prepared, const std::string& nu
 // has been said and starts nothing.
 int callBesideModem(const Plan& plan, int modem, int side, CallRole role) {
     if (side < 0) {
-        for (const std::string& line : uncheckedReport().lines) std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        sayUnchecked();
         return exitOk;
     }
-    const GameDescription mine = describeGame(plan.response, plan.here, GameEngine::dos, role);
-    const CallResult call = runCall(side, mine, stdout, STDIN_FILENO);
-    close(side);
-    if (!call.play) {
-        close(modem);
-        return exitProblem;
-    }
-    return exitOk;
+    if (callOn(side, describeGame(plan.response, plan.here, GameEngine::dos, role))) return exitOk;
+    close(modem);
+    return exitProblem;
 }
 
 // The dialling modem: the bridge makes the connection to the number
@@ -252,10 +250,15 @@ int answerModem(const Plan& plan, Prepared& prepared, const std::string& serial)
             callListener = listenOn(callPort);
         }
     }
-    const int modem = acceptCaller(listener);
+    // ESC or Ctrl-C gives the wait up; a modem waits for as long as the
+    // player does.
+    const CallerWait caller = acceptCaller(listener, STDIN_FILENO, -1);
     close(listener);
+    const int modem = caller.fd;
     if (modem < 0) {
         if (callListener >= 0) close(callListener);
+        if (caller.end == WaitEnd::gaveUp || caller.end == WaitEnd::interrupted)
+            return givenUpStatus(caller.end, caller.signal);
         return fail("the call on port " + std::to_string(port) + " could not be taken", exitProblem);
     }
     if (plan.call) {
@@ -289,6 +292,66 @@ int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole rol
     return exitOk;
 }
 
+// DOSBox's IPX server, waiting for two players: the bridge has the port
+// first, for the call of this program or a plain DOSBox's first packet,
+// then carries the game to DOSBox's server behind it.
+int takeIpxCall(const Plan& plan, Prepared& prepared) {
+    const std::string port = std::to_string(plan.network.port);
+    if (int status = openWaitingPort(plan, prepared, Transport::udp, true); status != exitOk) return status;
+    // ESC or Ctrl-C gives the wait up; then nothing is started.
+    const FirstCaller first = waitForFirstCaller(plan.network.port, STDIN_FILENO);
+    if (first.end == WaitEnd::gaveUp || first.end == WaitEnd::interrupted) {
+        if (first.call >= 0) close(first.call);
+        close(first.packets);
+        return givenUpStatus(first.end, first.signal);
+    }
+    if (!first.ready) {
+        // Another program has the call's TCP port: the game is played as
+        // it was before the call.
+        if (first.packets >= 0) close(first.packets);
+        sayUnchecked();
+        prepared.setup.ipxCommand = "ipxnet startserver " + port;
+        return exitOk;
+    }
+    if (first.call < 0) sayUnchecked();
+    else if (!callOn(first.call, describeGame(plan.response, plan.here, GameEngine::dos, CallRole::waits))) {
+        close(first.packets);
+        return exitProblem;
+    }
+    if (!startIpxRelay(prepared.ipxRelay, first.packets)) {
+        close(first.packets);
+        return fail("cannot set up DOSBox's IPX network on port " + port, exitProblem);
+    }
+    prepared.setup.ipxCommand = "ipxnet startserver " + std::to_string(prepared.ipxRelay.serverPort);
+    return exitOk;
+}
+
+// The side that joins two players' IPX network: the call, then DOSBox
+// once the other side's IPX server answers (it may wait for its own
+// DOSBox to start).
+int makeIpxCall(const Plan& plan) {
+    const NetworkSettings& network = plan.network;
+    if (!callAcross(network.linkHost, network.linkPort,
+                    describeGame(plan.response, plan.here, GameEngine::dos, CallRole::calls)))
+        return exitProblem;
+    const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
+    if (waitForIpxServer(network.linkHost, network.linkPort, 1)) return exitOk;
+    report("waiting up to " + std::to_string(network.waitSeconds) + " s for the IPX server at " + other +
+           " (KELV_LINK) to answer...");
+    if (waitForIpxServer(network.linkHost, network.linkPort, network.waitSeconds)) return exitOk;
+    return fail("nobody answers at " + other + " (KELV_LINK) after " + std::to_string(network.waitSeconds) +
+                    " s; the game was not started",
+                exitProblem);
+}
+
+// Both sides of a cable may wait, each for the other to call: the listening
+// side's wait ends, and says how the two can meet.
+std::string nobodyLinkedLine(const NetworkSettings& network) {
+    return "Nobody called on port " + std::to_string(network.port) + " within " + std::to_string(network.waitSeconds) +
+           " s; the game was not started. If your friend is waiting too, one of you sets link = host:port "
+           "(KELV_LINK) to call the other.";
+}
+
 int prepareLink(const Plan& plan, Prepared& prepared) {
     const NetworkSettings& network = plan.network;
     LaunchSetup& setup = prepared.setup;
@@ -297,28 +360,31 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
     switch (plan.link) {
     case Link::none: break;
     case Link::ipxServer:
+        if (plan.call && plan.ipxNodes == 2) return takeIpxCall(plan, prepared);
         setup.ipxCommand = "ipxnet startserver " + port;
         return openWaitingPort(plan, prepared, Transport::udp);
     case Link::ipxClient:
         setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
+        if (plan.call && plan.ipxNodes == 2) return makeIpxCall(plan);
         break;
     case Link::modemAnswer: return answerModem(plan, prepared, serial);
     case Link::modemDial: return dialModem(plan, prepared, serial);
     case Link::cableListen: {
-        if (!plan.call) {
-            setup.serialLine = serial + "nullmodem port:" + port;
-            return openWaitingPort(plan, prepared, Transport::tcp);
-        }
         if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
-        // The bridge takes the call itself, so that the two sides can
-        // tell each other their games before DOSBox has the cable.
+        // The bridge takes the call itself, so that the two sides can tell
+        // each other their games before DOSBox has the cable, and so that
+        // the wait can be given up and ends when nobody links.
         const int listener = listenOn(network.port);
         if (listener < 0)
             return fail("cannot listen on port " + port + " (KELV_PORT) for the null-modem cable", exitProblem);
-        const int remote = acceptCaller(listener);
+        const int waitMs = network.waitSeconds == 0 ? -1 : network.waitSeconds * 1000;
+        const CallerWait caller = acceptCaller(listener, STDIN_FILENO, waitMs);
         close(listener);
-        if (remote < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
-        if (int status = callOverCable(plan, prepared, remote, CallRole::waits); status != exitOk) return status;
+        if (caller.end == WaitEnd::timedOut) return tellPlayer(nobodyLinkedLine(network), exitProblem);
+        if (caller.end == WaitEnd::gaveUp || caller.end == WaitEnd::interrupted)
+            return givenUpStatus(caller.end, caller.signal);
+        if (caller.fd < 0) return fail("the call on port " + port + " could not be taken", exitProblem);
+        if (int status = callOverCable(plan, prepared, caller.fd, CallRole::waits); status != exitOk) return status;
         setup.serialLine = serial + "nullmodem server:127.0.0.1 port:" + std::to_string(prepared.relay.localPort);
         break;
     }
@@ -377,10 +443,14 @@ int prepareLaunch(const Plan& plan, Prepared& prepared) {
 
 int runLaunch(const Plan& plan, Prepared& prepared) {
     const char* verbose = std::getenv("KELV_BRIDGE_VERBOSE");
-    const DosboxRun run = runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
-                                    verbose != nullptr && parseSwitch(verbose).value_or(false));
+    const DosboxRun run =
+        runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
+                  verbose != nullptr && parseSwitch(verbose).value_or(false), prepared.relay.cutPipe[0]);
     stopRelay(prepared.relay);
+    stopIpxRelay(prepared.ipxRelay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
+    // The DOS game cannot go on without its peer: it was ended.
+    if (run.endedByUs) return tellPlayer(callCutLine, exitProblem);
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
         return fail(

@@ -89,3 +89,13 @@ std::string withDialNumber(const std::string& responseText, const std::string& n
     result.replace(word.start, word.end - word.start, number);
     return result;
 }
+
+int ipxNodes(const std::string& responseText) {
+    const std::vector<DosWord> words = dosWordsAt(responseText);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (sameNameIgnoringCase(words[i].text, "-NODES")) {
+            const std::string& count = words[i + 1].text;
+            return count.size() == 1 && count[0] >= '1' && count[0] <= '9' ? count[0] - '0' : 0;
+        }
+    return 2;
+}

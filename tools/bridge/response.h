@@ -27,3 +27,6 @@ DialTarget dialTarget(const std::string& number, unsigned port);
 // The response file with the -DIAL number replaced, every other byte as it
 // was; the same text when it names no number.
 std::string withDialNumber(const std::string& responseText, const std::string& number);
+
+// How many players IPXSETUP waits for (-NODES), 2 when it is not said.
+int ipxNodes(const std::string& responseText);

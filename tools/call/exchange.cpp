@@ -2,12 +2,13 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "tools/toolkit/playerkeys.h"
 
 namespace {
 
@@ -88,47 +89,6 @@ ReadFrame readFrame(int fd, Clock::time_point deadline) {
     frame.payload.resize(size);
     frame.status = readExactly(fd, frame.payload.data(), size, deadline);
     return frame;
-}
-
-// The terminal gives single keys, unechoed, while the question waits.
-struct SingleKeys {
-    int fd;
-    bool changed = false;
-    termios saved{};
-    explicit SingleKeys(int input) : fd(input) {
-        if (tcgetattr(fd, &saved) != 0) return;
-        termios keys = saved;
-        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        keys.c_cc[VMIN] = 1;
-        keys.c_cc[VTIME] = 0;
-        changed = tcsetattr(fd, TCSANOW, &keys) == 0;
-    }
-    ~SingleKeys() {
-        if (changed) tcsetattr(fd, TCSANOW, &saved);
-    }
-};
-
-enum class Key { escape, other, none };
-
-// One key: ESC alone, or anything else (a key that sends several bytes,
-// ESC and more, is another key). None when the input has ended.
-Key readKey(int input) {
-    char bytes[16];
-    ssize_t got;
-    while ((got = read(input, bytes, sizeof bytes)) < 0 && errno == EINTR) {
-    }
-    if (got <= 0) return Key::none;
-    if (got == 1 && bytes[0] == 27) {
-        // The rest of a key's sequence follows at once, if it has one.
-        pollfd more{input, POLLIN, 0};
-        if (poll(&more, 1, 50) == 1) {
-            while ((got = read(input, bytes, sizeof bytes)) < 0 && errno == EINTR) {
-            }
-            if (got > 0) return Key::other;
-        }
-        return Key::escape;
-    }
-    return Key::other;
 }
 
 }  // namespace

@@ -1,19 +1,13 @@
 #include "tools/engine/enginecall.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
-#include "tools/bridge/listener.h"
-#include "tools/call/callreport.h"
-#include "tools/call/callsession.h"
-#include "tools/call/exchange.h"
+#include "tools/bridge/udpcall.h"
 #include "tools/call/gamefacts.h"
+#include "tools/toolkit/exitcodes.h"
+#include "tools/toolkit/playerkeys.h"
 
 namespace {
 
@@ -29,76 +23,41 @@ bool has(const std::vector<std::string>& arguments, const char* word) {
     return false;
 }
 
-void sayUnchecked() {
-    for (const std::string& line : uncheckedReport().lines) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-bool callOn(int fd, const GameDescription& mine) {
-    const CallResult call = runCall(fd, mine, stdout, STDIN_FILENO);
-    close(fd);
-    return call.play;
-}
-
-int boundUdp(unsigned port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
-bool callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                      const std::string& folder) {
+int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
+                     const std::string& folder, CallLink& link) {
+    // A call agreed with this program is kept as the game's link.
+    int kept = -1;
     const std::string number = after(arguments, "-connect");
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
         const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
-        // Tried again for the same two seconds while nothing listens yet.
-        const int fd = connectWithin(number.substr(0, colon), port, greetingWaitMs / 1000, [] {});
-        if (fd < 0) {
-            sayUnchecked();
-            return true;
-        }
-        return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::calls));
+        const bool play = callAcross(number.substr(0, colon), port,
+                                     describeGame(responseText, folder, GameEngine::native, CallRole::calls), &kept);
+        link.adopt(kept);
+        return play ? exitOk : exitProblem;
     }
-    if (!has(arguments, "-privateserver")) return true;
+    if (!has(arguments, "-privateserver")) return exitOk;
 
     const unsigned port = static_cast<unsigned>(std::atoi(after(arguments, "-port").c_str()));
-    const int caller = listenOn(port);
-    const int packets = boundUdp(port);
-    if (caller < 0 || packets < 0) {
-        // The engine says what keeps it from the port; unchecked, the
-        // game goes on as it always did.
-        if (caller >= 0) close(caller);
-        if (packets >= 0) close(packets);
-        sayUnchecked();
-        return true;
-    }
-    pollfd waiting[2] = {{caller, POLLIN, 0}, {packets, POLLIN, 0}};
-    while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
-    }
+    // ESC or Ctrl-C gives the wait up; then nothing is started.
+    const FirstCaller first = waitForFirstCaller(port, STDIN_FILENO);
     // An engine's first packet is left unread: it sends it again until the
     // engine here answers.
-    close(packets);
-    if (waiting[0].revents == 0) {
-        close(caller);
-        sayUnchecked();
-        return true;
+    if (first.packets >= 0) close(first.packets);
+    if (first.end == WaitEnd::gaveUp || first.end == WaitEnd::interrupted) {
+        if (first.call >= 0) close(first.call);
+        return givenUpStatus(first.end, first.signal);
     }
-    const int fd = acceptCaller(caller);
-    close(caller);
-    if (fd < 0) {
+    // Unready, the engine says what keeps it from the port; unchecked, the
+    // game goes on as it always did.
+    if (first.call < 0) {
         sayUnchecked();
-        return true;
+        return exitOk;
     }
-    return callOn(fd, describeGame(responseText, folder, GameEngine::native, CallRole::waits));
+    const bool play =
+        callOn(first.call, describeGame(responseText, folder, GameEngine::native, CallRole::waits), &kept);
+    link.adopt(kept);
+    return play ? exitOk : exitProblem;
 }

@@ -5,10 +5,12 @@
 
 #include <chrono>
 
-void RouterLease::hold(const PortMapping& mapping) {
+void RouterLease::hold(const std::vector<PortMapping>& mappings) {
     release();
-    if (mapping.answer != RouterAnswer::opened) return;
-    mapping_ = mapping;
+    mappings_.clear();
+    for (const PortMapping& mapping : mappings)
+        if (mapping.answer == RouterAnswer::opened) mappings_.push_back(mapping);
+    if (mappings_.empty()) return;
     stop_ = false;
     // The worker takes no signals, from its first instruction: they stay
     // for the thread that waits for the game, which may read them through
@@ -35,9 +37,9 @@ void RouterLease::renewUntilReleased() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!released_.wait_for(lock, std::chrono::seconds(routerLeaseSeconds / 2), [this] { return stop_; })) {
         lock.unlock();
-        renewRouterPort(mapping_, routerLeaseSeconds);
+        for (const PortMapping& mapping : mappings_) renewRouterPort(mapping, routerLeaseSeconds);
         lock.lock();
     }
     lock.unlock();
-    closeRouterPort(mapping_);
+    for (const PortMapping& mapping : mappings_) closeRouterPort(mapping);
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "tools/router/portmapping.h"
 
@@ -19,15 +20,16 @@ public:
     RouterLease& operator=(const RouterLease&) = delete;
     ~RouterLease() { release(); }
 
-    // Keeps an opened mapping; any other answer holds nothing.
-    void hold(const PortMapping& mapping);
+    // Keeps the opened ones of the mappings (the game's port, and the
+    // call's beside it); any other answer holds nothing.
+    void hold(const std::vector<PortMapping>& mappings);
     // Takes the mapping back now.
     void release();
 
 private:
     void renewUntilReleased();
 
-    PortMapping mapping_;
+    std::vector<PortMapping> mappings_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool stop_ = false;

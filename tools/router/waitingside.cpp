@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "platform/settingvalues.h"
 #include "tools/router/routerlines.h"
@@ -50,13 +51,17 @@ int tellPlayer(const std::string& lines, int status) {
     return status;
 }
 
-std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter) {
+std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter, bool callToo) {
     PortMapping mapping;
     mapping.transport = transport;
     mapping.port = port;
     if (askRouter) {
         mapping = openRouterPort(transport, port, routerLeaseSeconds);
-        lease.hold(mapping);
+        std::vector<PortMapping> held = {mapping};
+        // A router that did not open the game's port is not asked again.
+        if (callToo && transport != Transport::tcp && mapping.answer == RouterAnswer::opened)
+            held.push_back(openRouterPort(Transport::tcp, port, routerLeaseSeconds));
+        lease.hold(held);
     }
     return waitingLines(mapping, askRouter);
 }

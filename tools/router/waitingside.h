@@ -28,4 +28,9 @@ int tellPlayer(const std::string& lines, int status);
 
 // Asks the router for the port when the setting says so and keeps the
 // mapping in the lease until it is released; returns the lines to show.
-std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter);
+// A game on UDP whose two programs meet over TCP first (callToo) has the
+// same TCP port mapped beside it, in the same lease; the lines speak of
+// the game's port only, as a call that cannot come through is only
+// unchecked.
+std::string openWaitingSide(RouterLease& lease, Transport transport, unsigned port, bool askRouter,
+                            bool callToo = false);

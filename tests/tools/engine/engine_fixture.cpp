@@ -31,7 +31,7 @@ void EngineFixture::launch(const std::string& command, const std::string& respon
     put("kelv.drf", response);
 }
 
-ToolRun EngineFixture::run(const std::string& line, EnvChanges env) const {
+ToolRun EngineFixture::run(const std::string& line, EnvChanges env, int input) const {
     EnvChanges all = {
         {"KELV_ENGINE", KELV_STANDIN_ENGINE},
         {"KELV_PORT", std::nullopt},
@@ -42,7 +42,7 @@ ToolRun EngineFixture::run(const std::string& line, EnvChanges env) const {
         {"TMPDIR", tmp.string()},
     };
     all.insert(all.end(), env.begin(), env.end());
-    return runTool({kelvEngine().string(), "/C", line}, game, all);
+    return runTool({kelvEngine().string(), "/C", line}, game, all, 60, input);
 }
 
 bool EngineFixture::engineStarted() const { return std::filesystem::exists(record / "args"); }

@@ -24,8 +24,9 @@ struct EngineFixture {
     // response file itself) and the response file.
     void launch(const std::string& command, const std::string& response) const;
 
-    // kelv-engine /C LINE with the stand-in as KELV_ENGINE.
-    ToolRun run(const std::string& line = "~kelv~.bat", EnvChanges env = {}) const;
+    // kelv-engine /C LINE with the stand-in as KELV_ENGINE; its standard
+    // input is /dev/null unless input is given.
+    ToolRun run(const std::string& line = "~kelv~.bat", EnvChanges env = {}, int input = -1) const;
 
     bool engineStarted() const;
     // What the stand-in noted: its arguments one a line, its folder, its
