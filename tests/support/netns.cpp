@@ -1,7 +1,10 @@
 #include "tests/support/netns.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 std::string enterOwnNetworkNamespace() {
     if (unshare(CLONE_NEWNET) != 0)
@@ -47,4 +51,30 @@ std::string useOwnHostsFile(const std::string& lines) {
     std::remove(path);
     if (!mounted) return std::string("the test's hosts file cannot be put in place: ") + std::strerror(error);
     return "";
+}
+
+int callWhenListening(unsigned port, int seconds) {
+    for (int tries = 0; tries < seconds * 4; ++tries) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        close(fd);
+        timespec pause{0, 250 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return -1;
+}
+
+void callAsPlainPeer(unsigned port, int seconds) {
+    const int fd = callWhenListening(port, seconds);
+    if (fd < 0) return;
+    const char endOfFile = 0x1A;
+    (void)!write(fd, &endOfFile, 1);
+    char buffer[256];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
 }

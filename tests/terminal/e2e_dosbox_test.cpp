@@ -4,9 +4,6 @@
 // DOS started it.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,23 +18,6 @@
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
-
-// A connection to a loopback port, tried until something listens there or
-// the seconds have passed (-1 then); each try a connect and a pause.
-int callWhenListening(unsigned port, int seconds) {
-    for (int tries = 0; tries < seconds * 4; ++tries) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-        close(fd);
-        timespec pause{0, 250 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    return -1;
-}
 
 TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     const std::string standin = buildDir() / "standin.com";
@@ -78,18 +58,8 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     ASSERT_TRUE(
         session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; }, deadline.secondsLeft()))
         << session.capture().all();
-    // Somebody calls the waiting modem: a plain one, which says nothing
-    // but the end of its file, and hangs up when the game does.
-    std::thread caller([] {
-        const int fd = callWhenListening(2342, 60);
-        if (fd < 0) return;
-        const char endOfFile = 0x1A;
-        (void)!write(fd, &endOfFile, 1);
-        char buffer[256];
-        while (read(fd, buffer, sizeof buffer) > 0) {
-        }
-        close(fd);
-    });
+    // Somebody calls the waiting modem: a plain one.
+    std::thread caller([] { callAsPlainPeer(2342, 60); });
     session.keys("F2");
     const bool backAtPrompt = session.waitFor(promptWaiting, deadline.secondsLeft());
     caller.join();

@@ -242,11 +242,12 @@ TEST_F(ThroughRouters, RouterThatOpensNothingIsForwardedByHand) {
     plain.miniupnpd = false;
     ASSERT_NO_FATAL_FAILURE(build(plain));
     PairSaid said;
-    playDosboxPair(network, waiting, calling, dosboxCases[0],
-                   "Your router did not open port 2342: forward TCP port 2342 to this computer (192.168.1.20), or let "
-                   "your friend wait for the call instead\n"
-                   "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n",
-                   // clang-format off
+    playDosboxPair(
+        network, waiting, calling, dosboxCases[0],
+        "Your router did not open port 2342: forward TCP port 2342 to this computer (192.168.1.20), or let "
+        "your friend wait for the call instead\n"
+        "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n",
+        // clang-format off
                    [&] {
                        network.run(waiting.router, {"nft", "add", "rule", "inet", "filter", "prerouting", "iifname",
                                                     "wan0", "tcp", "dport", "2342", "dnat", "ip", "to",
@@ -272,8 +273,8 @@ TEST_F(ThroughRouters, SharedAddressIsNamed) {
     chmod((host.game / "dosbox").c_str(), 0755);
     // Nobody calls: the lines are all there is to see while it waits.
     const std::filesystem::path log = network.folder() / "waiting.log";
-    const pid_t bridge = network.start(
-        waiting.computer, host.command("bridge", {"KELV_DOSBOX=" + (host.game / "dosbox").string()}), log);
+    const pid_t bridge = network.start(waiting.computer,
+                                       host.command("bridge", {"KELV_DOSBOX=" + (host.game / "dosbox").string()}), log);
     ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
     EXPECT_EQ(readFile(log),
               "Your provider shares one address among many homes: calls cannot reach you; let your friend wait for "

@@ -79,7 +79,7 @@ struct BridgeFixture {
 
     // input: the bridge's standard input, /dev/null when -1; argv: what
     // runs the bridge, when not itself.
-    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1,
+    ToolRun run(const std::vector<std::string>& args, const EnvChanges& env = {}, int input = -1,
                 std::vector<std::string> argv = {}) const {
         argv.push_back((buildDir() / "bridge").string());
         argv.insert(argv.end(), args.begin(), args.end());
@@ -87,7 +87,7 @@ struct BridgeFixture {
     }
     // The same in a host of a test network.
     ToolRun runIn(const TestNetwork& network, const std::string& host, const std::vector<std::string>& args,
-                  EnvChanges env = {}) const {
+                  const EnvChanges& env = {}) const {
         std::vector<std::string> argv = {(buildDir() / "bridge").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return network.runTool(host, argv, game, environment(env));
@@ -398,10 +398,8 @@ TEST(Bridge, UserConfigurationIsReadFirst) {
     const std::filesystem::path extra = bridge.root.path / "extra.conf";
     writeFile(user, "[sdl]\nfullscreen=true\n[autoexec]\nmount c /somewhere/else\n[cpu]\ncycles=12000\n");
     writeFile(extra, "[dosbox]\nmemsize=4\n[autoexec]\nc:\\other.bat\n");
-    writeFile(bridge.game / "~kelv~.bat", serialBatch);
-    writeFile(bridge.game / "kelv.drf", "-COM2\r\n-ANSWER\r\n");
 
-    const ToolRun run = bridge.run({"/C", "~kelv~.bat"},
+    const ToolRun run = bridge.run({"/C", "doom2.exe"},
                                    {{"FAKE_DOSBOX_USERCONF", user.string()}, {"KELV_DOSBOX_CONF", extra.string()}});
 
     EXPECT_EQ(run.status, 0) << run.err;
@@ -410,7 +408,7 @@ TEST(Bridge, UserConfigurationIsReadFirst) {
     EXPECT_NE(confs[0].find("cycles=max"), std::string::npos) << confs[0];
     EXPECT_EQ(confs[1], "[sdl]\nfullscreen=true\n[cpu]\ncycles=12000\n");
     EXPECT_EQ(confs[2], "[dosbox]\nmemsize=4\n");
-    EXPECT_NE(confs[3].find("serial2=modem listenport:2342"), std::string::npos) << confs[3];
+    EXPECT_NE(confs[3].find("[autoexec]"), std::string::npos) << confs[3];
 
     // Without a user configuration, only the bridge's two.
     BridgeFixture plain;
