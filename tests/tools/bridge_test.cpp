@@ -1180,7 +1180,7 @@ TEST(Bridge, ModemRelayCallsDosboxAgainUntilItAnswers) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line), 0);
     const char early[] = "said before the answer\n";
     ASSERT_EQ(write(line[1], early, sizeof early - 1), static_cast<ssize_t>(sizeof early - 1));
-    const unsigned port = freeLoopbackPort();
+    const unsigned port = freePort(SOCK_STREAM);
     ASSERT_NE(port, 0u);
     const int modem = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -16,6 +16,8 @@
 #include <ctime>
 #include <vector>
 
+#include "tools/bridge/listener.h"
+
 namespace {
 
 // A registration is sent again this often, for as long as DOSBox's client
@@ -44,22 +46,6 @@ int socketTowardServer(unsigned port) {
         return -1;
     }
     return fd;
-}
-
-// A port free on every address, as DOSBox's server binds it.
-unsigned freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t size = sizeof address;
-    unsigned port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 Player* playerAt(std::vector<Player>& players, const sockaddr_in& from, unsigned serverPort) {
@@ -176,7 +162,7 @@ bool waitForIpxServer(const std::string& host, unsigned port, int seconds) {
 
 bool startIpxRelay(IpxRelay& relay, int outside) {
     relay.outside = outside;
-    relay.serverPort = freeUdpPort();
+    relay.serverPort = freePort(SOCK_DGRAM);
     if (relay.serverPort == 0 || pipe2(relay.stopPipe, O_CLOEXEC) != 0) return false;
     // Signals stay for the thread that waits for DOSBox.
     sigset_t all, before;

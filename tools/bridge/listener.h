@@ -81,8 +81,9 @@ bool startRelay(Relay& relay, int remote);
 // The same for DOSBox's modem that answers on modemPort of loopback: the
 // relay calls it there, and again while it drops the call unanswered.
 bool startRelayToModem(Relay& relay, int remote, unsigned modemPort);
-// A loopback TCP port free now, for DOSBox to listen on; 0 when none is.
-unsigned freeLoopbackPort();
+// A port of type (SOCK_STREAM, SOCK_DGRAM) free now on every address, as
+// DOSBox's modem and IPX server bind theirs; 0 when none is.
+unsigned freePort(int type);
 // A TCP port of every address, IPv6 and IPv4, listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);

@@ -14,6 +14,7 @@
 // KELV_DOSBOX, KELV_DOSBOX_CONF, KELV_PORT, KELV_LINK, KELV_LINK_WAIT,
 // KELV_ROUTER, KELV_CALL, KELV_BRIDGE_VERBOSE (see the README);
 // SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -266,7 +267,7 @@ int answerModem(const Plan& plan, Prepared& prepared, const std::string& serial)
         if (callListener >= 0) close(callListener);
         if (int status = callBesideModem(plan, modem, side, CallRole::waits); status != exitOk) return status;
     }
-    const unsigned modemPort = freeLoopbackPort();
+    const unsigned modemPort = freePort(SOCK_STREAM);
     if (!startRelayToModem(prepared.relay, modem, modemPort))
         return fail("cannot set up the modem's line", exitProblem);
     prepared.setup.serialLine = serial + "modem listenport:" + std::to_string(modemPort);
