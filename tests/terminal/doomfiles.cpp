@@ -109,3 +109,22 @@ std::optional<DemoHeader> demoHeader(const std::string& bytes) {
     for (size_t i = 9; i < 13; ++i) header.playersInGame += at(i) != 0;
     return header;
 }
+
+std::string withLumpByteChanged(std::string wadBytes, const std::string& lumpName) {
+    auto at32 = [&](size_t i) {
+        uint32_t v = 0;
+        for (size_t b = 0; b < 4; ++b) v |= uint32_t(static_cast<unsigned char>(wadBytes[i + b])) << (8 * b);
+        return static_cast<size_t>(v);
+    };
+    if (wadBytes.size() < 12) return "";
+    const size_t lumps = at32(4), directory = at32(8);
+    for (size_t i = 0; i < lumps && directory + 16 * (i + 1) <= wadBytes.size(); ++i) {
+        const size_t entry = directory + 16 * i;
+        if (wadBytes.compare(entry + 8, 8, name8(lumpName)) != 0) continue;
+        const size_t start = at32(entry), size = at32(entry + 4);
+        if (size == 0 || start + size > wadBytes.size()) return "";
+        wadBytes[start + size / 2] = static_cast<char>(wadBytes[start + size / 2] ^ 0x01);
+        return wadBytes;
+    }
+    return "";
+}

@@ -20,6 +20,11 @@ std::string levelEndingWad(const std::string& mapName);
 // then saves the game in a slot and ends.
 std::string savingDemo(int skill, int map, int slot);
 
+// A WAD with one byte in the middle of this lump changed, so that its digest
+// differs while a game still reads it (a sound's sample, say); "" when the
+// WAD has no such lump.
+std::string withLumpByteChanged(std::string wadBytes, const std::string& lumpName);
+
 // The header of a vanilla demo: the game it records.
 struct DemoHeader {
     int version, skill, episode, map, deathmatch, respawn, fast, noMonsters, consolePlayer;

@@ -12,6 +12,7 @@
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
+#include "tests/terminal/gamefolders.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
@@ -108,29 +109,13 @@ enum class Link { modem, cable };
 
 struct Player {
     TmuxSession session;
-    explicit Player(const std::string& driver) {
-        const std::string game = readFile(buildDir() / "standin.com");
-        std::remove((session.dir + "/doom2.exe").c_str());
-        writeFile(session.dir + "/DOOM2.EXE", game);
-        writeFile(session.dir + "/SERSETUP.EXE", driver);
-        writeFile(session.dir + "/modem.num", "The other side\r\n127.0.0.1\r\n\r\n");
-        mkdir((session.dir + "/home").c_str(), 0700);
-        mkdir((session.dir + "/tmp").c_str(), 0700);
-    }
-    void start(const std::string& settings) {
-        session.start(
-            "-u COMSPEC -u KELV_BRIDGE -u KELV_DOSBOX -u KELV_DOSBOX_CONF -u KELV_PORT"
-            " -u KELV_LINK KELV_ENGINE=dosbox KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy"
-            " SDL_AUDIODRIVER=dummy HOME=" +
-            session.dir + "/home TMPDIR=" + session.dir + "/tmp " + settings);
-    }
+    explicit Player(const std::string& driver) { prepareDosboxFolder(session, driver); }
+    void start(const std::string& settings) { startOnDosbox(session, settings); }
 };
 
 void playTwoPlayers(Link link) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the two-player game is not tried";
-    if (!findOnPath("dosbox")) GTEST_SKIP() << "dosbox is not installed: the two-player game is not tried";
-    if (!isFile(buildDir() / "standin.com") || !isFile(buildDir() / "standin_driver.com"))
-        GTEST_SKIP() << "the stand-ins were not built (nasm is needed): the two-player game is not tried";
+    if (const std::string missing = missingForDosboxPairs(); !missing.empty())
+        GTEST_SKIP() << missing << ": the two-player game is not tried";
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
 
     const std::string driver = readFile(buildDir() / "standin_driver.com");
@@ -179,7 +164,7 @@ void playTwoPlayers(Link link) {
     // On the cable both sides told each other their game first: the same.
     if (link == Link::cable) {
         for (Player* player : {&waiting, &calling}) {
-            const std::string said = player->session.tmux("capture-pane -p -J -S - -t kelv");
+            const std::string said = terminalHistory(player->session);
             EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
             EXPECT_NE(said.find("Link: "), std::string::npos) << said;
             EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;

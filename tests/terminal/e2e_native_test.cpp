@@ -28,11 +28,10 @@
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
 #include "tests/terminal/doomfiles.h"
+#include "tests/terminal/gamefolders.h"
 #include "tests/terminal/tmuxsession.h"
 
 namespace {
-
-const char* const kelvPrm = "-record demo -maxdemo 1 -statdump stats.txt\r\n";
 
 // Whether a socket of this network namespace is bound to this UDP port.
 bool udpPortInUse(int port) {
@@ -50,40 +49,15 @@ bool udpPortInUse(int port) {
     return false;
 }
 
-// The whole terminal, its history included: what the engine wrote.
-std::string terminalHistory(TmuxSession& session) { return session.tmux("capture-pane -p -J -S - -t kelv"); }
-
 class NativeGames : public testing::Test {
 protected:
     std::string engine;
 
     void SetUp() override {
-        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        if (const std::string missing = missingForNativeGames(); !missing.empty()) GTEST_SKIP() << missing;
         engine = installedEngine("chocolate-doom");
-        if (engine.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
-        if (access(freedoom2, R_OK) != 0) GTEST_SKIP() << "no " << freedoom2 << " (the freedoom package)";
-        for (const char* tool : {"bridge", "kelv-engine"})
-            if (access((buildDir() / tool).c_str(), X_OK) != 0) GTEST_SKIP() << tool << " is not built";
         std::string why = enterOwnNetworkNamespace();
         if (!why.empty()) GTEST_SKIP() << why;
-    }
-
-    // A game folder with Freedoom as doom2.wad, and the engine's settings
-    // and the run's temporary files kept in the folder.
-    void prepare(TmuxSession& session, const std::string& prm = kelvPrm) {
-        std::remove((session.dir + "/doom2.wad").c_str());
-        ASSERT_EQ(symlink(freedoom2, (session.dir + "/doom2.wad").c_str()), 0);
-        mkdir((session.dir + "/home").c_str(), 0700);
-        mkdir((session.dir + "/tmp").c_str(), 0700);
-        writeFile(session.dir + "/kelv.prm", prm);
-        session.errorsInPane = true;
-    }
-
-    void start(TmuxSession& session, const std::string& engineName = "chocolate-doom",
-               const std::string& moreEnvironment = "") {
-        session.start("-u COMSPEC -u KELV_BRIDGE -u KELV_PORT " + moreEnvironment + " KELV_ENGINE=" + engineName +
-                      " KELV_COLOURS=24bit KELV_AUDIO_DEVICE=hw:99 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy" +
-                      " HOME=" + session.dir + "/home TMPDIR=" + session.dir + "/tmp");
     }
 
     // Runs the engine itself (not through the program) in the folder.
@@ -149,12 +123,12 @@ class NativeOnePlayer : public NativeGames, public testing::WithParamInterface<O
 TEST_P(NativeOnePlayer, PlaysTheMenusSettings) {
     const OnePlayerCase& c = GetParam();
     TmuxSession session;
-    prepare(session);
+    ASSERT_TRUE(prepareNativeFolder(session));
     // The program lists the file as MIXED3.WAD; the engine must open it by
     // its name on disk.
     writeFile(session.dir + "/" + c.pwadFile, levelEndingWad("MAP07"));
     if (c.savedGame) engineSavedGame(session.dir, c.pwadFile, 2, "DOOMSAV2.DSG");
-    start(session);
+    startOnNative(session);
     Deadline deadline(60);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
 
@@ -271,9 +245,9 @@ INSTANTIATE_TEST_SUITE_P(FromNothing, FirstGame, testing::ValuesIn(firstGameCase
 TEST_F(NativeGames, CrispyDoomPlaysTheTaggedPwad) {
     if (installedEngine("crispy-doom").empty()) GTEST_SKIP() << "crispy-doom is not installed";
     TmuxSession session;
-    prepare(session, "");
+    ASSERT_TRUE(prepareNativeFolder(session, ""));
     writeFile(session.dir + "/Exit At Once.wad", levelEndingWad("MAP07"));
-    start(session, "crispy-doom");
+    startOnNative(session, "crispy-doom");
     Deadline deadline(60);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
 
@@ -302,7 +276,7 @@ TEST_F(NativeGames, CrispyDoomPlaysTheTaggedPwad) {
 // The engine saves because the demo it plays asks it to.
 TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
     TmuxSession session;
-    prepare(session, "-playdemo saving\r\n");
+    ASSERT_TRUE(prepareNativeFolder(session, "-playdemo saving\r\n"));
     writeFile(session.dir + "/Mixed3.Wad", levelEndingWad("MAP07"));
     writeFile(session.dir + "/saving.lmp", savingDemo(3, 7, 4));
     std::string oldGame = "OLD GAME";
@@ -311,7 +285,7 @@ TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
     // After the demo the engine quits, unless it shows its ENDOOM screen.
     std::filesystem::create_directories(session.dir + "/home/.local/share/chocolate-doom");
     writeFile(session.dir + "/home/.local/share/chocolate-doom/chocolate-doom.cfg", "show_endoom 0\n");
-    start(session);
+    startOnNative(session);
     Deadline deadline(60);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
 
@@ -326,7 +300,7 @@ TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
 
     session.tmux("kill-session -t kelv");
     std::filesystem::remove(session.dir + "/exit.code");
-    start(session);
+    startOnNative(session);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
     session.keys("g");
     EXPECT_TRUE(session.waitForText("NET GAME", deadline.secondsLeft())) << session.capture().all();
@@ -367,12 +341,12 @@ class NativeTwoPlayers : public NativeGames, public testing::WithParamInterface<
 TEST_P(NativeTwoPlayers, JoinOneGame) {
     const TwoPlayerCase& c = GetParam();
     TmuxSession waiting, dialling;
-    prepare(waiting);
-    prepare(dialling);
+    ASSERT_TRUE(prepareNativeFolder(waiting));
+    ASSERT_TRUE(prepareNativeFolder(dialling));
     writeFile(dialling.dir + "/modem.num", "This machine\r\n127.0.0.1\r\n\r\n");
     const std::string port = "KELV_PORT=" + std::to_string(c.port);
-    start(waiting, "chocolate-doom", port);
-    start(dialling, "chocolate-doom", port);
+    startOnNative(waiting, "chocolate-doom", port);
+    startOnNative(dialling, "chocolate-doom", port);
     Deadline deadline(60);
     ASSERT_TRUE(waiting.waitFor(menuWaiting, deadline.secondsLeft())) << waiting.capture().all();
     ASSERT_TRUE(dialling.waitFor(menuWaiting, deadline.secondsLeft())) << dialling.capture().all();
@@ -438,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, NativeTwoPlayers, testing::ValuesIn(twoPlayerCas
 // to its prompt both times.
 TEST_F(NativeGames, TwoPlayerGamesThatCannotConnect) {
     TmuxSession session;
-    prepare(session);
+    ASSERT_TRUE(prepareNativeFolder(session));
     writeFile(session.dir + "/modem.num", "Nobody\r\n127.0.0.1:9\r\n\r\n");
-    start(session);
+    startOnNative(session);
     Deadline deadline(60);
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
 

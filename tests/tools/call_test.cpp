@@ -61,7 +61,7 @@ TEST(CallDescription, ReadsBackWhatItWrites) {
     GameDescription game = sampleGame();
     game.files = {wad("A.WAD", 2, 1u << 6), wad("B.WAD", 3)};
     game.files[1].found = false;
-    game.noMonsters = game.respawn = game.fast = true;
+    game.noMonsters = game.respawn = game.fast = game.levelDrawn = true;
     game.turbo = 150;
     game.player = 2;
     game.loadSlot = 3;
@@ -179,6 +179,35 @@ TEST(CallDescription, TakesTheFolderFilesByTheirDosNames) {
     EXPECT_EQ(wadLevels(lying), 0u);
 }
 
+// The menu's random modes are kept in the settings the program saves before
+// the launch; the response file names the level drawn.
+TEST(CallDescription, SaysWhenTheLevelWasDrawn) {
+    auto settingsWithLevel = [](int level) {
+        std::string bytes(20, '\0');
+        bytes[9] = static_cast<char>(level);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string settings;  // kelv.dat, "" for none
+        const char* response;
+        bool drawn;
+    } cases[] = {
+        {"random mode 1", settingsWithLevel(32), "-WARP 17\r\n", true},
+        {"random mode 2", settingsWithLevel(33), "-WARP 17\r\n-DEATHMATCH\r\n-TIMER 4\r\n", true},
+        {"MAP32 chosen", settingsWithLevel(31), "-WARP 32\r\n", false},
+        {"settings cut before the level", settingsWithLevel(32).substr(0, 9), "-WARP 17\r\n", false},
+        {"no settings", "", "-WARP 17\r\n", false},
+        {"a saved game is loaded, not a level", settingsWithLevel(32), "-LOADGAME 1\r\n-WARP 17\r\n", false},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        if (!c.settings.empty()) writeFile(folder.path / "kelv.dat", c.settings);
+        const GameDescription game = describeGame(c.response, folder.path.string(), GameEngine::dos, CallRole::waits);
+        EXPECT_EQ(game.levelDrawn, c.drawn) << c.what;
+    }
+}
+
 TEST(CallReport, SaysWhatIsPlayedAndAsksForWhatPutsItOutOfStep) {
     const GameDescription waits = sampleGame();
     GameDescription calls = waits;
@@ -235,6 +264,9 @@ TEST(CallReport, SaysWhatIsPlayedAndAsksForWhatPutsItOutOfStep) {
         {"saved games that differ", changed([](GameDescription& g) { g.loadSlot = 2, g.save = wad("slime", 4); }),
          changed([](GameDescription& g) { g.loadSlot = 2, g.save = wad("exit", 5), g.role = CallRole::waits; }), true,
          {"Saved game 2 is not the same on both sides"}},
+        {"the friend's level was drawn at random", calls,
+         changed([](GameDescription& g) { g.role = CallRole::waits, g.levelDrawn = true; }), false,
+         {"Your friend's game: deathmatch, Ultra-violence, MAP07 (drawn at random), timer 5 min"}},
         {"another program version", changed([](GameDescription& g) { g.programVersion = "0.9"; }), waits, false,
          {"Your friend runs version 1.0 of this program, you 0.9."}},
     };

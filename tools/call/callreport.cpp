@@ -93,7 +93,8 @@ bool hasLevel(const GameDescription& game, int level) { return (allLevels(game) 
 
 std::string gameSummary(const GameDescription& game) {
     std::vector<std::string> parts = {modeNames[game.mode], skillNames[game.skill - 1]};
-    parts.push_back(game.loadSlot >= 0 ? saveName(game) : levelName(game.level));
+    if (game.loadSlot >= 0) parts.push_back(saveName(game));
+    else parts.push_back(levelName(game.level) + (game.levelDrawn ? " (drawn at random)" : ""));
     if (game.noMonsters) parts.push_back("no monsters");
     if (game.respawn) parts.push_back("respawning monsters");
     if (game.fast) parts.push_back("fast monsters");

@@ -133,6 +133,7 @@ std::string encodeDescription(const GameDescription& d) {
     text += "mode " + std::to_string(d.mode) + "\n";
     text += "skill " + std::to_string(d.skill) + "\n";
     text += "level " + std::to_string(d.level) + "\n";
+    text += "drawn " + flag(d.levelDrawn) + "\n";
     text += "nomonsters " + flag(d.noMonsters) + "\n";
     text += "respawn " + flag(d.respawn) + "\n";
     text += "fast " + flag(d.fast) + "\n";
@@ -191,6 +192,8 @@ std::optional<GameDescription> decodeDescription(const std::string& bytes) {
             ok = readInt(rest, 1, 5, d.skill);
         } else if (key == "level") {
             ok = readInt(rest, 1, 32, d.level);
+        } else if (key == "drawn") {
+            ok = readFlag(rest, d.levelDrawn);
         } else if (key == "nomonsters") {
             ok = readFlag(rest, d.noMonsters);
         } else if (key == "respawn") {

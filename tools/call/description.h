@@ -35,6 +35,7 @@ struct GameDescription {
     int mode = 0;                 // 0 cooperative, 1 deathmatch, 2 deathmatch 2.0
     int skill = 1;                // 1 to 5, as -SKILL
     int level = 1;                // 1 to 32, as -WARP
+    bool levelDrawn = false;      // the menu asked for a random level: this one was drawn
     bool noMonsters = false;
     bool respawn = false;
     bool fast = false;

@@ -140,6 +140,15 @@ GameDescription describeResponse(const std::string& responseText) {
     return d;
 }
 
+bool settingsDrawLevel(const std::string& settingsBytes) {
+    // Byte 9 is the level: 0 to 31 for MAP01 to MAP32, 32 and 33 the two
+    // random modes.
+    constexpr std::size_t levelAt = 9;
+    if (settingsBytes.size() <= levelAt) return false;
+    const int level = static_cast<unsigned char>(settingsBytes[levelAt]);
+    return level == 32 || level == 33;
+}
+
 GameDescription describeGame(const std::string& responseText, const std::string& folder, GameEngine engine,
                              CallRole role) {
     GameDescription d = describeResponse(responseText);
@@ -155,6 +164,7 @@ GameDescription describeGame(const std::string& responseText, const std::string&
         }
     };
     lookUp(d.iwad);
+    d.levelDrawn = d.loadSlot < 0 && settingsDrawLevel(readFolderFile(folder, "KELV.DAT").value_or(""));
     for (WadFacts& wad : d.files) lookUp(wad);
     if (d.loadSlot >= 0) {
         const std::string saveName = "DOOMSAV" + std::to_string(d.loadSlot) + ".DSG";

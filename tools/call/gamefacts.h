@@ -21,7 +21,11 @@ std::string saveTitle(const std::string& bytes);
 // of each, -FILE's names up to the next word that starts with "-".
 GameDescription describeResponse(const std::string& responseText);
 
+// Whether the settings the program saved before the launch (kelv.dat's
+// bytes) ask for a random level, which the response file names once drawn.
+bool settingsDrawLevel(const std::string& settingsBytes);
+
 // The same, with the folder's IWAD, -FILE's WADs and the saved game looked
-// up by their DOS names.
+// up by their DOS names, and whether its level was drawn.
 GameDescription describeGame(const std::string& responseText, const std::string& folder, GameEngine engine,
                              CallRole role);
