@@ -170,6 +170,46 @@ TEST_P(DosboxThroughRouters, WaitingSidesRouterOpensThePortForTheGame) {
 INSTANTIATE_TEST_SUITE_P(Links, DosboxThroughRouters, testing::ValuesIn(dosboxCases),
                          [](const testing::TestParamInfo<DosboxCase>& info) { return info.param.name; });
 
+// DOSBox's IPX network through two routers: the waiting side's router maps
+// the game's UDP port and the call's TCP port beside it; the other side's
+// bridge calls the router's public address, the two programs tell each
+// other their games, and the stand-in drivers in the two real DOSBoxes find
+// each other on the network and swap their response files.
+TEST_F(ThroughRouters, IpxPairIsCheckedAndJoinsThroughTheWaitingSidesRouter) {
+    if (!findOnPath("dosbox") || !std::filesystem::exists(buildDir() / "standin_ipx.com"))
+        GTEST_SKIP() << "dosbox or the stand-in IPX driver is missing";
+    ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
+    const char* const response = "-WARP 1\r\n-SKILL 1\r\n";
+    Player host(response), guest(response);
+    for (Player* player : {&host, &guest}) {
+        writeFile(player->game / "~kelv~.bat", "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n");
+        writeFile(player->game / "IPXSETUP.EXE", readFile(buildDir() / "standin_ipx.com"));
+    }
+    const std::filesystem::path log = network.folder() / "waiting.log";
+    const pid_t server = network.start(waiting.computer, host.command("bridge", {"KELV_BRIDGE_VERBOSE=1"}), log);
+    ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
+    EXPECT_EQ(readFile(log).substr(0, readFile(log).find("ESC")),
+              "Waiting for a call on port 2342 (UDP). Your friend dials 25.0.1.1\n");
+    EXPECT_TRUE(mapped("udp", 2342)) << routerRules(network, waiting);
+    EXPECT_TRUE(mapped("tcp", 2342)) << routerRules(network, waiting);
+
+    const ToolRun call = network.runTool(
+        calling.computer,
+        guest.command("bridge", {"KELV_BRIDGE_VERBOSE=1", "KELV_LINK=" + waiting.publicAddress + ":2342"}), guest.game,
+        {}, 50);
+    EXPECT_EQ(call.status, 0) << call.err;
+    EXPECT_EQ(network.waitForEnd(server, 30), 0) << readFile(log);
+    const std::string said = readFile(log);
+    EXPECT_TRUE(contains(said, "Your game: cooperative, I'm too young to die, MAP01\nLink: ")) << said;
+    EXPECT_TRUE(contains(call.out, "Your game: cooperative, I'm too young to die, MAP01\nLink: ")) << call.out;
+    for (Player* player : {&host, &guest}) {
+        EXPECT_EQ(player->file("KELVLINK.LOG"), "linked\r\n") << said << call.err;
+        EXPECT_EQ(player->file("KELVPEER.LOG"), response);
+    }
+    EXPECT_FALSE(mapped("udp", 2342)) << routerRules(network, waiting);
+    EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
+}
+
 // A router that opens nothing by itself: the waiting side says which port
 // to forward to which computer; once the player has, the call connects.
 TEST_F(ThroughRouters, RouterThatOpensNothingIsForwardedByHand) {

@@ -21,6 +21,7 @@
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
 #include "tests/support/netns.h"
+#include "tests/support/testnet.h"
 #include "tools/bridge/listener.h"
 #include "tools/call/callreport.h"
 #include "tools/call/exchange.h"
@@ -69,8 +70,17 @@ struct BridgeFixture {
         chmod(fake.c_str(), 0755);
     }
 
-    // input: the bridge's standard input, /dev/null when -1.
-    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1) const {
+    // The run with its standard error in a file, for a test to watch while
+    // the bridge waits.
+    ToolRun runWatched(const std::filesystem::path& err, const EnvChanges& env = {}) const {
+        return run({"/C", "~kelv~.bat"}, env, -1,
+                   {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>" + shellQuoted(err.string())});
+    }
+
+    // input: the bridge's standard input, /dev/null when -1; argv: what
+    // runs the bridge, when not itself.
+    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1,
+                std::vector<std::string> argv = {}) const {
         EnvChanges all = {
             // The stand-in is no MZ program: DOSBox runs it only when named.
             {"KELV_ENGINE", "dosbox"},
@@ -82,7 +92,7 @@ struct BridgeFixture {
             {"SDL_AUDIODRIVER", "dummy"},
         };
         all.insert(all.end(), env.begin(), env.end());
-        std::vector<std::string> argv = {(buildDir() / "bridge").string()};
+        argv.push_back((buildDir() / "bridge").string());
         argv.insert(argv.end(), args.begin(), args.end());
         return runTool(argv, game, all, 60, input);
     }
@@ -345,9 +355,12 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
          {"@call D:\\KELV.BAT", "@exit"}},
         {"dial a number with its port: the batch file as it is", serialBatch, "-COM3\r\n-DIAL localhost:4000\r\n",
          {}, {"[serial]", "serial3=modem listenport:0"}, {"@call ~kelv~.bat", "@exit"}},
-        {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {}, {"[ipx]", "ipx=true"},
+        // Without the call, DOSBox has the port itself.
+        {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {{"KELV_CALL", "no"}}, {"[ipx]", "ipx=true"},
          {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
-        {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}},
+        {"IPXSETUP for more than two waits as before", ipx, "-NODES 3\r\n", {}, {"[ipx]", "ipx=true"},
+         {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
+        {"IPXSETUP with KELV_LINK joins that server", ipx, "", {{"KELV_LINK", "friend.example:4000"}, {"KELV_CALL", "no"}},
          {"[ipx]", "ipx=true"}, {"@ipxnet connect friend.example 4000", "@c:", "@call ~kelv~.bat", "@exit"}},
     };
     // clang-format on
@@ -659,6 +672,122 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
         EXPECT_TRUE(listening.setupRemoved() && linked.setupRemoved());
     }
 }
+
+#ifdef KELV_IPX_DOSBOX
+const char* const ipxBatch = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
+
+// Two bridges on DOSBox's IPX network, one waiting on KELV_PORT and one
+// linked to it: they tell each other their games over TCP on the same port
+// number before either DOSBox starts. The waiting side's DOSBox is slow to
+// start, so the other's single registration reaches it only because the
+// bridge holds the port and sends the registration on.
+TEST(Bridge, TwoBridgesOnIpxCompareTheirGamesFirst) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const char* const game = "-WARP 7\r\n-SKILL 4\r\n-DEATHMATCH\r\n";
+    const struct {
+        const char* what;
+        std::string linkedResponse;
+        int status;
+        std::vector<std::string> waitingSays, linkedSays;
+        // clang-format off
+    } cases[] = {
+        {"the same game plays", game, 0,
+         {"Your game: deathmatch, Ultra-violence, MAP07"}, {"Your game: deathmatch, Ultra-violence, MAP07"}},
+        {"a PWAD on one side asks, and no key to answer hangs up both", std::string(game) + "-FILE A.WAD \r\n", 1,
+         {"Different WADs: yours none, your friend's A.WAD.", askLine},
+         {"Different WADs: yours A.WAD, your friend's none.", askLine}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture waiting, linked;
+        for (BridgeFixture* side : {&waiting, &linked}) {
+            writeFile(side->game / "~kelv~.bat", ipxBatch);
+            writeFile(side->game / "doom2.wad", iwadWithAllLevels());
+            writeFile(side->game / "a.wad", "PWAD");
+        }
+        writeFile(waiting.game / "kelv.drf", game);
+        writeFile(linked.game / "kelv.drf", c.linkedResponse);
+        const EnvChanges ipxDosbox = {{"KELV_DOSBOX", KELV_IPX_DOSBOX}};
+        EnvChanges slow = ipxDosbox;
+        slow.push_back({"FAKE_IPX_DELAY_MS", "1500"});
+        const std::filesystem::path said = waiting.root.path / "said";
+        writeFile(said, "");
+        ToolRun waitingRun;
+        std::thread server([&] { waitingRun = waiting.runWatched(said, slow); });
+        ASSERT_TRUE(waitForText(said, "ESC or Ctrl-C gives up.", 30)) << readFile(said);
+        EnvChanges link = ipxDosbox;
+        link.push_back({"KELV_LINK", "127.0.0.1:2342"});
+        const ToolRun linkedRun = linked.run({"/C", "~kelv~.bat"}, link);
+        server.join();
+
+        EXPECT_EQ(waitingRun.status, c.status) << readFile(said) << waitingRun.out;
+        EXPECT_EQ(linkedRun.status, c.status) << linkedRun.err << linkedRun.out;
+        for (const std::string& line : c.waitingSays)
+            EXPECT_TRUE(contains(waitingRun.out, line + "\n")) << line << "\n" << waitingRun.out;
+        for (const std::string& line : c.linkedSays)
+            EXPECT_TRUE(contains(linkedRun.out, line + "\n")) << line << "\n" << linkedRun.out;
+        EXPECT_TRUE(contains(linkedRun.out, "\nLink: ")) << linkedRun.out;
+        if (c.status == 0) {
+            EXPECT_EQ(readFile(waiting.record / "reply"), "from the game\n");
+            EXPECT_EQ(readFile(linked.record / "reply"), "registered, from the server's game\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(waiting.record / "reply"));
+            EXPECT_FALSE(std::filesystem::exists(linked.record / "reply"));
+        }
+        EXPECT_TRUE(waiting.setupRemoved() && linked.setupRemoved());
+    }
+}
+
+// Someone's own DOSBox, started without this program, joins the waiting
+// bridge's IPX server as it always did: its one registration comes before
+// the bridge's DOSBox is up, and is not lost; the screen says the other
+// side could not be checked. The other way round, a bridge linked to a
+// plain DOSBox server plays unchecked after its two seconds.
+TEST(Bridge, PlainIpxPeerIsPlayedUnchecked) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const char* const unchecked = "The other side could not be checked: it does not answer as this program.\n";
+    BridgeFixture waiting;
+    writeFile(waiting.game / "~kelv~.bat", ipxBatch);
+    writeFile(waiting.game / "kelv.drf", "-WARP 1\r\n");
+    const std::filesystem::path said = waiting.root.path / "said";
+    writeFile(said, "");
+    ToolRun waitingRun;
+    std::thread server([&] {
+        waitingRun = waiting.runWatched(said, {{"KELV_DOSBOX", KELV_IPX_DOSBOX}, {"FAKE_IPX_DELAY_MS", "1500"}});
+    });
+    ASSERT_TRUE(waitForText(said, "ESC or Ctrl-C gives up.", 30)) << readFile(said);
+    TempDir plain;
+    const std::filesystem::path conf = plain.path / "dosbox.conf";
+    writeFile(conf, "[autoexec]\n@ipxnet connect 127.0.0.1 2342\n");
+    const ToolRun client =
+        runTool({KELV_IPX_DOSBOX, "-conf", conf.string()}, plain.path, {{"FAKE_DOSBOX_RECORD", plain.path.string()}});
+    server.join();
+    EXPECT_EQ(client.status, 0);
+    EXPECT_EQ(readFile(plain.path / "reply"), "registered, from the server's game\n");
+    EXPECT_EQ(readFile(waiting.record / "reply"), "from the game\n");
+    EXPECT_EQ(waitingRun.status, 0) << readFile(said);
+    EXPECT_EQ(waitingRun.out, unchecked);
+
+    // A plain DOSBox server: nothing takes the call.
+    writeFile(conf, "[autoexec]\n@ipxnet startserver 2342\n");
+    ToolRun plainServer;
+    std::thread other([&] {
+        plainServer = runTool({KELV_IPX_DOSBOX, "-conf", conf.string()}, plain.path,
+                              {{"FAKE_DOSBOX_RECORD", plain.path.string()}});
+    });
+    BridgeFixture linked;
+    writeFile(linked.game / "~kelv~.bat", ipxBatch);
+    writeFile(linked.game / "kelv.drf", "-WARP 1\r\n");
+    const ToolRun linkedRun =
+        linked.run({"/C", "~kelv~.bat"}, {{"KELV_DOSBOX", KELV_IPX_DOSBOX}, {"KELV_LINK", "127.0.0.1:2342"}});
+    other.join();
+    EXPECT_EQ(linkedRun.status, 0) << linkedRun.err;
+    EXPECT_EQ(linkedRun.out, unchecked);
+    EXPECT_EQ(readFile(linked.record / "reply"), "registered, from the server's game\n");
+    EXPECT_EQ(readFile(plain.path / "reply"), "from the game\n");
+}
+#endif
 
 // The listening side of a cable waits for the call until the player gives
 // up with ESC, or until KELV_LINK_WAIT has passed with nobody calling: then

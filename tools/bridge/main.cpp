@@ -31,11 +31,13 @@
 #include "tools/bridge/dosboxconf.h"
 #include "tools/bridge/dosboxrun.h"
 #include "tools/bridge/engine.h"
+#include "tools/bridge/ipxrelay.h"
 #include "tools/bridge/launchline.h"
 #include "tools/bridge/linkchoice.h"
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
+#include "tools/bridge/udpcall.h"
 #include "tools/call/callsession.h"
 #include "tools/call/gamefacts.h"
 #include "tools/dosline/gamefolder.h"
@@ -65,6 +67,8 @@ struct Plan {
     TwoPlayerSetup twoPlayer;
     Link link = Link::none;
     bool call = true;  // the cable's two sides tell each other their games first
+    // IPXSETUP's players; the call is made between two only.
+    int ipxNodes = 2;
 };
 
 // What the launch needs made: the work folder and what DOSBox is given.
@@ -72,11 +76,13 @@ struct Prepared {
     TempFolder work;
     LaunchSetup setup;
     Relay relay;
+    IpxRelay ipxRelay;
     std::vector<std::string> confs;
     // The waiting side's port on the router, held while DOSBox runs.
     RouterLease routerLease;
     ~Prepared() {
         stopRelay(relay);
+        stopIpxRelay(ipxRelay);
         removeTempFolder(work);
     }
 };
@@ -133,10 +139,9 @@ int planLaunch(const std::string& line, Plan& plan) {
     const std::string here = plan.here;
     const auto readDosFile = [here](const std::string& name) { return readFolderFile(here, name); };
     plan.driver = findDriverRun(line, readDosFile);
-    if (plan.driver.found && !isIpxDriver(plan.driver.program)) {
-        plan.response = readDosFile(plan.driver.responseFile).value_or("");
-        plan.twoPlayer = readTwoPlayerSetup(plan.response);
-    }
+    if (plan.driver.found) plan.response = readDosFile(plan.driver.responseFile).value_or("");
+    if (plan.driver.found && !isIpxDriver(plan.driver.program)) plan.twoPlayer = readTwoPlayerSetup(plan.response);
+    plan.ipxNodes = ipxNodes(plan.response);
     plan.link = chooseLink(plan.driver, plan.twoPlayer, plan.network.linked);
     plan.call = callWanted();
     return exitOk;
@@ -184,11 +189,63 @@ int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole rol
 // The side that waits for the call: its port must be free, and its router
 // is asked to open it. DOSBox's modem and null modem take the call over
 // TCP, its IPX server over UDP.
-int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport) {
+int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport, bool callToo = false) {
     const unsigned port = plan.network.port;
     if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
-    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask), exitOk);
+    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask, callToo), exitOk);
     return exitOk;
+}
+
+// DOSBox's IPX server, waiting for two players: the bridge has the port
+// first, for the call of this program or a plain DOSBox's first packet,
+// then carries the game to DOSBox's server behind it.
+int takeIpxCall(const Plan& plan, Prepared& prepared) {
+    const std::string port = std::to_string(plan.network.port);
+    if (int status = openWaitingPort(plan, prepared, Transport::udp, true); status != exitOk) return status;
+    // ESC or Ctrl-C gives the wait up; then nothing is started.
+    const FirstCaller first = waitForFirstCaller(plan.network.port, STDIN_FILENO);
+    if (first.end == WaitEnd::gaveUp || first.end == WaitEnd::interrupted) {
+        if (first.call >= 0) close(first.call);
+        close(first.packets);
+        return givenUpStatus(first.end, first.signal);
+    }
+    if (!first.ready) {
+        // Another program has the call's TCP port: the game is played as
+        // it was before the call.
+        if (first.packets >= 0) close(first.packets);
+        sayUnchecked();
+        prepared.setup.ipxCommand = "ipxnet startserver " + port;
+        return exitOk;
+    }
+    if (first.call < 0) sayUnchecked();
+    else if (!callOn(first.call, describeGame(plan.response, plan.here, GameEngine::dos, CallRole::waits))) {
+        close(first.packets);
+        return exitProblem;
+    }
+    if (!startIpxRelay(prepared.ipxRelay, first.packets)) {
+        close(first.packets);
+        return fail("cannot set up DOSBox's IPX network on port " + port, exitProblem);
+    }
+    prepared.setup.ipxCommand = "ipxnet startserver " + std::to_string(prepared.ipxRelay.serverPort);
+    return exitOk;
+}
+
+// The side that joins two players' IPX network: the call, then DOSBox
+// once the other side's IPX server answers (it may wait for its own
+// DOSBox to start).
+int makeIpxCall(const Plan& plan) {
+    const NetworkSettings& network = plan.network;
+    if (!callAcross(network.linkHost, network.linkPort,
+                    describeGame(plan.response, plan.here, GameEngine::dos, CallRole::calls)))
+        return exitProblem;
+    const std::string other = network.linkHost + ":" + std::to_string(network.linkPort);
+    if (waitForIpxServer(network.linkHost, network.linkPort, 1)) return exitOk;
+    report("waiting up to " + std::to_string(network.waitSeconds) + " s for the IPX server at " + other +
+           " (KELV_LINK) to answer...");
+    if (waitForIpxServer(network.linkHost, network.linkPort, network.waitSeconds)) return exitOk;
+    return fail("nobody answers at " + other + " (KELV_LINK) after " + std::to_string(network.waitSeconds) +
+                    " s; the game was not started",
+                exitProblem);
 }
 
 // Both sides of a cable may wait, each for the other to call: the listening
@@ -207,10 +264,12 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
     switch (plan.link) {
     case Link::none: break;
     case Link::ipxServer:
+        if (plan.call && plan.ipxNodes == 2) return takeIpxCall(plan, prepared);
         setup.ipxCommand = "ipxnet startserver " + port;
         return openWaitingPort(plan, prepared, Transport::udp);
     case Link::ipxClient:
         setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
+        if (plan.call && plan.ipxNodes == 2) return makeIpxCall(plan);
         break;
     case Link::modemAnswer:
         setup.serialLine = serial + "modem listenport:" + port;
@@ -308,6 +367,7 @@ int runLaunch(const Plan& plan, Prepared& prepared) {
         runDosbox(plan.dosbox.path, prepared.confs, prepared.work.path + "/dosbox.log",
                   verbose != nullptr && parseSwitch(verbose).value_or(false), prepared.relay.cutPipe[0]);
     stopRelay(prepared.relay);
+    stopIpxRelay(prepared.ipxRelay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
     // The DOS game cannot go on without its peer: it was ended.
     if (run.endedByUs) return tellPlayer("The call was cut during the game; the game was ended.", exitProblem);

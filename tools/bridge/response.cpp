@@ -59,3 +59,13 @@ std::string withDialPort(const std::string& responseText, unsigned port) {
     result.replace(word.start, word.end - word.start, numberWithPort(word.text, port));
     return result;
 }
+
+int ipxNodes(const std::string& responseText) {
+    const std::vector<DosWord> words = dosWordsAt(responseText);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (sameNameIgnoringCase(words[i].text, "-NODES")) {
+            const std::string& count = words[i + 1].text;
+            return count.size() == 1 && count[0] >= '1' && count[0] <= '9' ? count[0] - '0' : 0;
+        }
+    return 2;
+}

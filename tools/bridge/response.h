@@ -21,3 +21,6 @@ std::string numberWithPort(const std::string& number, unsigned port);
 // The response file with the -DIAL number given its port, every other byte
 // as it was.
 std::string withDialPort(const std::string& responseText, unsigned port);
+
+// How many players IPXSETUP waits for (-NODES), 2 when it is not said.
+int ipxNodes(const std::string& responseText);
