@@ -201,3 +201,56 @@ TEST(RealLaunch, TwoPlayersThroughTheModemPair) { playTwoPlayers(Link::modem); }
 TEST(RealLaunch, TwoPlayersThroughTheNullModemCable) { playTwoPlayers(Link::cable); }
 
 }  // namespace
+
+namespace {
+
+// The bridge run through a shell script that notes the terminal's settings
+// before and after it, as the program hands them over.
+void writeNotingInterpreter(const std::string& dir) {
+    const std::string path = dir + "/command.sh";
+    writeFile(path, "#!/bin/sh\nstty -g > bridge.before\n" + shellQuoted((buildDir() / "bridge").string()) +
+                        " \"$@\"\nstatus=$?\nstty -g > bridge.after\nexit $status\n");
+    chmod(path.c_str(), 0755);
+}
+
+}  // namespace
+
+// The side of a cable that waits for the call, in a real terminal: ESC gives
+// the wait up, the screen says so, DOSBox never starts, and the terminal is
+// handed back as it was.
+TEST(RealLaunch, EscGivesUpTheWaitForTheCable) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed: the wait for the call is not tried";
+    if (!isFile(buildDir() / "standin.com") || !isFile(buildDir() / "standin_driver.com"))
+        GTEST_SKIP() << "the stand-ins were not built (nasm is needed): the wait for the call is not tried";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+
+    Player waiting(readFile(buildDir() / "standin_driver.com"));
+    waiting.session.errorsInPane = true;
+    writeNotingInterpreter(waiting.session.dir);
+    waiting.start("COMSPEC=" + waiting.session.dir + "/command.sh");
+    TmuxSession& session = waiting.session;
+    Deadline deadline(50);
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+    session.literal("t");
+    ASSERT_TRUE(
+        session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; }, deadline.secondsLeft()))
+        << session.capture().all();
+    session.literal("l");
+    ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    session.keys("F2");
+    ASSERT_TRUE(session.waitForText("ESC or Ctrl-C gives up.", deadline.secondsLeft())) << session.capture().all();
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+
+    const std::string said = session.capture().all();
+    EXPECT_NE(said.find("Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up."), std::string::npos) << said;
+    EXPECT_NE(said.find("You gave up waiting for the call; the game was not started."), std::string::npos) << said;
+    EXPECT_EQ(session.record("KELVLINK.LOG"), "");
+    EXPECT_FALSE(session.record("bridge.before").empty());
+    EXPECT_EQ(session.record("bridge.after"), session.record("bridge.before"));
+
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForExit(deadline.secondsLeft())) << session.capture().all();
+    EXPECT_EQ(session.exitCode(), 0);
+}

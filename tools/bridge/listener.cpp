@@ -200,17 +200,18 @@ void pauseBeforeRetry() {
     }
 }
 
+void failWhenUnanswered(int fd) {
+    const int on = 1, userTimeoutMs = 10000, idle = 5, interval = 2, probes = 3;
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 bool startRelay(Relay& relay, int remote) {
     relay.remote = remote;
-    // A link that stops answering mid-game fails within seconds instead of
-    // the kernel's quarter of an hour: unanswered bytes after 10 s, or, on
-    // a quiet link, three probes 2 s apart after 5 s.
-    const int on = 1, userTimeoutMs = 10000, idle = 5, interval = 2, probes = 3;
-    setsockopt(remote, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
-    setsockopt(remote, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    setsockopt(remote, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    setsockopt(remote, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    setsockopt(remote, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    failWhenUnanswered(remote);
     relay.listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (relay.listener < 0) return false;
     sockaddr_in address{};

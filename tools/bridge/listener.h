@@ -51,6 +51,14 @@ struct Relay {
     std::string pending;  // the other side's bytes read before the relay, for DOSBox first
 };
 
+// The line for a game whose call was cut while it ran.
+inline constexpr const char* callCutLine = "The call was cut during the game; the game was ended.";
+
+// A link that stops answering mid-game fails within seconds instead of the
+// kernel's quarter of an hour: unanswered bytes after 10 s, or, on a quiet
+// link, three probes 2 s apart after 5 s.
+void failWhenUnanswered(int fd);
+
 // True when the other end of a loopback TCP connection belongs to a
 // program of this user.
 bool loopbackPeerIsOurs(int fd);

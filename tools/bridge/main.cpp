@@ -370,7 +370,7 @@ int runLaunch(const Plan& plan, Prepared& prepared) {
     stopIpxRelay(prepared.ipxRelay);
     if (caughtSignal() != 0) return exitBySignal + caughtSignal();
     // The DOS game cannot go on without its peer: it was ended.
-    if (run.endedByUs) return tellPlayer("The call was cut during the game; the game was ended.", exitProblem);
+    if (run.endedByUs) return tellPlayer(callCutLine, exitProblem);
     if (!run.failure.empty()) return fail("DOSBox could not run: " + run.failure, exitProblem);
     if (run.status != 0)
         return fail(

@@ -49,18 +49,19 @@ void sayUnchecked() {
     std::fflush(stdout);
 }
 
-bool callOn(int fd, const GameDescription& mine) {
+bool callOn(int fd, const GameDescription& mine, int* kept) {
     const CallResult call = runCall(fd, mine, stdout, STDIN_FILENO);
-    close(fd);
+    if (kept != nullptr && call.play && call.checked) *kept = fd;
+    else close(fd);
     return call.play;
 }
 
-bool callAcross(const std::string& host, unsigned port, const GameDescription& mine) {
+bool callAcross(const std::string& host, unsigned port, const GameDescription& mine, int* kept) {
     // Tried again for the same two seconds while nothing listens yet.
     const int fd = connectWithin(host, port, greetingWaitMs / 1000, [] {});
     if (fd < 0) {
         sayUnchecked();
         return true;
     }
-    return callOn(fd, mine);
+    return callOn(fd, mine, kept);
 }

@@ -30,9 +30,10 @@ int boundUdp(unsigned port);
 void sayUnchecked();
 
 // The call on a connection (closed after); false when it ended the launch,
-// its lines said.
-bool callOn(int fd, const GameDescription& mine);
+// its lines said. With kept, a call agreed with this program leaves its
+// connection open there instead, for the game.
+bool callOn(int fd, const GameDescription& mine, int* kept = nullptr);
 
 // The calling side: a waiting side that does not take the call in time is
 // played unchecked. False when the call ended the launch.
-bool callAcross(const std::string& host, unsigned port, const GameDescription& mine);
+bool callAcross(const std::string& host, unsigned port, const GameDescription& mine, int* kept = nullptr);

@@ -26,15 +26,17 @@ bool has(const std::vector<std::string>& arguments, const char* word) {
 }  // namespace
 
 int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                     const std::string& folder) {
+                     const std::string& folder, CallLink& link) {
+    // A call agreed with this program is kept as the game's link.
+    int kept = -1;
     const std::string number = after(arguments, "-connect");
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
         const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
-        return callAcross(number.substr(0, colon), port,
-                          describeGame(responseText, folder, GameEngine::native, CallRole::calls))
-                   ? exitOk
-                   : exitProblem;
+        const bool play = callAcross(number.substr(0, colon), port,
+                                     describeGame(responseText, folder, GameEngine::native, CallRole::calls), &kept);
+        link.adopt(kept);
+        return play ? exitOk : exitProblem;
     }
     if (!has(arguments, "-privateserver")) return exitOk;
 
@@ -54,6 +56,8 @@ int callBeforeEngine(const std::vector<std::string>& arguments, const std::strin
         sayUnchecked();
         return exitOk;
     }
-    return callOn(first.call, describeGame(responseText, folder, GameEngine::native, CallRole::waits)) ? exitOk
-                                                                                                       : exitProblem;
+    const bool play =
+        callOn(first.call, describeGame(responseText, folder, GameEngine::native, CallRole::waits), &kept);
+    link.adopt(kept);
+    return play ? exitOk : exitProblem;
 }

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/engine/calllink.h"
+
 // arguments: the engine's, as the response file gave them (-connect or
 // -privateserver ... -port). exitOk to go on to the engine; otherwise the
 // call, or the wait for it, ended the launch, its lines have been said, and
-// this is the status to end with.
+// this is the status to end with. A call agreed with this program is kept
+// in link for the game.
 int callBeforeEngine(const std::vector<std::string>& arguments, const std::string& responseText,
-                     const std::string& folder);
+                     const std::string& folder, CallLink& link);

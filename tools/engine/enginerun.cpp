@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/host/spawn.h"
@@ -73,9 +75,17 @@ void takeSaveEvents(int watch, SaveFolder& saves, pid_t engine) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
+constexpr int engineEndMs = 3000;
+
+int msUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 }  // namespace
 
-EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves) {
+EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves, CallLink& link) {
     EngineEnd end;
     sigset_t watched = watchedSignals();
     sigprocmask(SIG_BLOCK, &watched, nullptr);
@@ -103,13 +113,26 @@ EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, Sav
         end.status = waitForChild(engine);
     } else {
         bool running = true;
+        // An engine asked to end may ask its player first: it is killed
+        // once it has had its time.
+        std::optional<Clock::time_point> killAt;
         while (running) {
-            pollfd waits[2] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}};
-            if (poll(waits, watch >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+            pollfd waits[3] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}, {link.fd(), POLLIN, 0}};
+            const int ready = poll(waits, 3, killAt ? msUntil(*killAt) : -1);
+            if (ready < 0 && errno != EINTR) {
                 end.status = waitForChild(engine);
                 break;
             }
+            if (ready == 0 && killAt) {
+                kill(engine, SIGKILL);
+                killAt.reset();
+            }
             if (watch >= 0 && (waits[1].revents & POLLIN)) takeSaveEvents(watch, saves, engine);
+            if (waits[2].revents != 0 && link.take() == LinkNews::cut) {
+                end.cut = true;
+                kill(engine, SIGTERM);
+                killAt = Clock::now() + std::chrono::milliseconds(engineEndMs);
+            }
             signalfd_siginfo info;
             while (read(signals, &info, sizeof info) == sizeof info) {
                 int signal = static_cast<int>(info.ssi_signo);

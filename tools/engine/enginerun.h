@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/engine/calllink.h"
 #include "tools/engine/savefolder.h"
 
 struct EngineEnd {
@@ -14,6 +15,8 @@ struct EngineEnd {
     int passedOn = 0;     // a signal that asked this program to end, passed on to the engine
     bool killed = false;  // ended by a signal: what it was writing may be torn
     std::string problem;  // why it did not start
+    bool cut = false;     // the call's link was cut, and the engine ended
 };
 
-EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves);
+// The link's news is waited for too: when it was cut the engine is ended.
+EngineEnd runEngine(const std::vector<std::string>& argv, bool inputFromNul, SaveFolder& saves, CallLink& link);

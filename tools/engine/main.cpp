@@ -31,6 +31,7 @@
 #include "platform/host/config.h"
 #include "platform/host/gameengine.h"
 #include "platform/settingvalues.h"
+#include "tools/bridge/listener.h"
 #include "tools/call/callsession.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
@@ -159,8 +160,9 @@ int main(int argc, char** argv) {
     }
     // The call comes before the dialling side's probe of the server, which
     // the waiting side would take for an engine that is not this program's.
+    CallLink link;
     if (calls)
-        if (int status = callBeforeEngine(arguments, responseText, folder); status != exitOk) return status;
+        if (int status = callBeforeEngine(arguments, responseText, folder, link); status != exitOk) return status;
     if (!dialled.empty()) {
         tellPlayer("Calling " + dialled + "...", exitOk);
         const ServerProbe probe = probeServer(dialled, dialSeconds);
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> argvOut = {engine.path, "-iwad", iwad, "-gameversion", "1.666", "-savedir", saves.path};
     argvOut.insert(argvOut.end(), arguments.begin(), arguments.end());
 
-    EngineEnd end = runEngine(argvOut, command.inputFromNul, saves);
+    EngineEnd end = runEngine(argvOut, command.inputFromNul, saves, link);
     for (const std::string& note : saves.notes) report(note);
     // What an engine killed half-way through a save left is not put over
     // the good save of the game folder.
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
     if (saves.keep) report("the games the engine saved are kept in " + saves.path);
     closeSaveFolder(saves);
     if (!end.problem.empty()) return fail(end.problem, exitNotFound);
+    if (end.cut) return tellPlayer(callCutLine, exitProblem);
     if (end.passedOn) return exitBySignal + end.passedOn;
     return end.status < 0 ? exitProblem : end.status;
 }

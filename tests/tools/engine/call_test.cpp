@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,6 +19,9 @@
 
 #include "tests/support/netns.h"
 #include "tests/tools/engine/engine_fixture.h"
+#include "tools/bridge/listener.h"
+#include "tools/call/callsession.h"
+#include "tools/call/gamefacts.h"
 
 namespace {
 
@@ -174,5 +180,71 @@ TEST(EngineCall, EscGivesUpTheWaitForTheCall) {
                   c.gaveUp)
             << run.err;
         EXPECT_EQ(waits.engineStarted(), !c.gaveUp);
+    }
+}
+
+// The call's connection stays open while the engines play: the other side
+// gone without its goodbye is a call cut during the game, and the engine
+// here is ended with one line; its goodbye (its game ended) leaves the
+// engine playing on.
+TEST(EngineCall, CallCutDuringTheGameEndsTheEngine) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* what;
+        bool goodbye;  // the other side says goodbye before it goes
+    } cases[] = {
+        {"the other side goes without a word: cut", false},
+        {"the other side's game ended: its goodbye", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineFixture waits, dials;
+        for (EngineFixture* side : {&waits, &dials}) side->put("doom2.wad", iwadWithAllLevels());
+        waits.launch("SERSETUP.EXE", waiting);
+        const std::filesystem::path fifo = waits.root.path / "ready";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int readyFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(readyFd, 0);
+
+        // The other side, as its program calls: the call agreed, then, once
+        // the engine here runs, gone.
+        bool playedOn = false;
+        std::thread otherSide([&] {
+            const int fd = connectWithin("127.0.0.1", 2342, 20, [] {});
+            if (fd < 0) return;
+            std::FILE* quiet = std::fopen("/dev/null", "w");
+            const CallResult call = runCall(
+                fd, describeGame(dialling, dials.game.string(), GameEngine::native, CallRole::calls), quiet, -1);
+            std::fclose(quiet);
+            pollfd ready{readyFd, POLLIN, 0};
+            char line[32] = {};
+            if (!call.play || poll(&ready, 1, 30000) != 1 || read(readyFd, line, sizeof line - 1) <= 0) {
+                close(fd);
+                return;
+            }
+            const pid_t engine = std::atoi(line);
+            if (c.goodbye) (void)!write(fd, "B", 1);
+            close(fd);
+            if (!c.goodbye) return;
+            // Still playing a while later; then its player quits.
+            const int handle = static_cast<int>(syscall(SYS_pidfd_open, engine, 0));
+            pollfd ended{handle, POLLIN, 0};
+            playedOn = handle >= 0 && poll(&ended, 1, 1500) == 0;
+            kill(engine, SIGTERM);
+            if (handle >= 0) close(handle);
+        });
+        const ToolRun run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt},
+                                                     {"KELV_ROUTER", "no"},
+                                                     {"STANDIN_DO", "ready hang"},
+                                                     {"STANDIN_READY", fifo.string()}});
+        otherSide.join();
+        close(readyFd);
+
+        EXPECT_EQ(run.status, c.goodbye ? 0 : 1) << run.out << run.err;
+        EXPECT_EQ(run.err.find("The call was cut during the game; the game was ended.\n") != std::string::npos,
+                  !c.goodbye)
+            << run.err;
+        EXPECT_TRUE(waits.engineStarted());
+        EXPECT_EQ(playedOn, c.goodbye);
     }
 }
