@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <future>
 #include <thread>
 
@@ -815,14 +814,11 @@ TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
         writeFile(bridge.fake, cableDosbox);
         writeFile(bridge.game / "~kelv~.bat", serialBatch);
         writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
-        int keys[2];
-        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
-        const std::size_t typed = std::strlen(c.keys);
-        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
-        close(keys[1]);
+        const int keys = typedInput(c.keys);
+        ASSERT_GE(keys, 0);
 
-        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys[0]);
-        close(keys[0]);
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys);
+        close(keys);
 
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, waiting + c.says);
