@@ -22,6 +22,26 @@ static std::string bytes(std::initializer_list<int> values) {
 // joystick off, music on, sound off.
 static const std::string full = bytes({1, 0, 1, 0, 3, 0, 4, 2, 1, 33, 2, 1, 1, 99, 0, 250, 0, 0, 1, 0});
 
+// Every field at its default; the COM port, timer and turbo as given (a
+// missing file keeps what memory held, a damaged one resets them).
+static void expectDefaultSettings(int comPort, int timer, int turbo) {
+    EXPECT_EQ(settings.twoPlayer, 0);
+    EXPECT_EQ(settings.monstersOn, 1);
+    EXPECT_EQ(settings.playerNumber, 0);
+    EXPECT_EQ(settings.skill, 0);
+    EXPECT_EQ(settings.gameType, 0);
+    EXPECT_EQ(settings.monsterMode, 0);
+    EXPECT_EQ(settings.warpLevel, 0);
+    EXPECT_EQ(settings.comPort, comPort);
+    EXPECT_EQ(settings.fast, 0);
+    EXPECT_EQ(settings.modemMode, 0);
+    EXPECT_EQ(settings.timer, timer);
+    EXPECT_EQ(settings.turbo, turbo);
+    EXPECT_EQ(settings.joystick, 1);
+    EXPECT_EQ(settings.music, 1);
+    EXPECT_EQ(settings.sound, 1);
+}
+
 TEST(Settings, MissingFileGivesDefaultsAndKeepsPortTimerTurbo) {
     TestMachine pc;
     settings.comPort = 2;
@@ -40,21 +60,7 @@ TEST(Settings, MissingFileGivesDefaultsAndKeepsPortTimerTurbo) {
     settings.music = 0;
     settings.sound = 0;
     loadSettings();
-    EXPECT_EQ(settings.twoPlayer, 0);
-    EXPECT_EQ(settings.monstersOn, 1);
-    EXPECT_EQ(settings.skill, 0);
-    EXPECT_EQ(settings.gameType, 0);
-    EXPECT_EQ(settings.monsterMode, 0);
-    EXPECT_EQ(settings.warpLevel, 0);
-    EXPECT_EQ(settings.fast, 0);
-    EXPECT_EQ(settings.modemMode, 0);
-    EXPECT_EQ(settings.joystick, 1);
-    EXPECT_EQ(settings.music, 1);
-    EXPECT_EQ(settings.sound, 1);
-    EXPECT_EQ(settings.playerNumber, 0);
-    EXPECT_EQ(settings.comPort, 2);
-    EXPECT_EQ(settings.timer, 7);
-    EXPECT_EQ(settings.turbo, 120);
+    expectDefaultSettings(2, 7, 120);
 }
 
 TEST(Settings, FileRoundTripsAndPlayerNumberIsNotLoaded) {
@@ -124,18 +130,7 @@ TEST(Settings, OutOfRangeValuesTakeTheirDefaults) {
     TestMachine pc;
     pc.writeFile("kelv.dat", bytes({7, 0, 9, 0, 0, 0, 9, 5, 3, 34, 4, 2, 3, 0xE8, 0x03, 0xFF, 0x7F, 5, 5, 5}));
     loadSettings();
-    EXPECT_EQ(settings.twoPlayer, 0);
-    EXPECT_EQ(settings.monstersOn, 1);
-    EXPECT_EQ(settings.skill, 0);
-    EXPECT_EQ(settings.gameType, 0);
-    EXPECT_EQ(settings.monsterMode, 0);
-    EXPECT_EQ(settings.warpLevel, 0);
-    EXPECT_EQ(settings.comPort, 0);
-    EXPECT_EQ(settings.fast, 0);
-    EXPECT_EQ(settings.modemMode, 0);
-    EXPECT_EQ(settings.timer, 0);
-    EXPECT_EQ(settings.turbo, 0);
-    EXPECT_EQ(settings.joystick, 1);
+    expectDefaultSettings(0, 0, 0);
     // Nothing is written until the next save.
     EXPECT_EQ(pc.readFile("kelv.dat").size(), 20u);
     EXPECT_EQ(pc.readFile("kelv.dat")[0], 7);

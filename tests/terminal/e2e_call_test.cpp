@@ -242,18 +242,22 @@ struct NativeCase {
     std::vector<const char*> waitingSays, callingSays;
     bool asked;
     Answers answers;
+    Ending ending;
 };
 
 // clang-format off
 const NativeCase nativeCases[] = {
     {"SameGame", Peer::program, false, false, {"Your game: cooperative, I'm too young to die, MAP01"},
-     {"Your friend's game: cooperative, I'm too young to die, MAP01"}, false, {"", ""}},
+     {"Your friend's game: cooperative, I'm too young to die, MAP01"}, false, {"", ""}, Ending::plays},
     {"LevelDrawnAtRandom", Peer::program, false, true, {"Your game: cooperative, I'm too young to die, MAP"},
-     {"Your friend's game: cooperative, I'm too young to die, MAP"}, false, {"", ""}},
+     {"Your friend's game: cooperative, I'm too young to die, MAP"}, false, {"", ""}, Ending::plays},
     {"FreedoomAgainstAnotherDoom2Wad", Peer::program, true, false,
-     {"Different IWAD: your DOOM2.WAD is not your friend's ("}, {"Different IWAD: your DOOM2.WAD is not your friend's ("},
-     true, {"Space", "Space"}},
-    {"BareServer", Peer::plainWaiting, false, false, {}, {unchecked}, false, {"", ""}},
+     {"Different IWAD: your DOOM2.WAD is not your friend's (the same size, other contents)."},
+     {"Different IWAD: your DOOM2.WAD is not your friend's (the same size, other contents)."},
+     true, {"Space", "Space"}, Ending::plays},
+    {"FreedoomAgainstAnotherDoom2WadHungUp", Peer::program, true, false, {}, {}, true, {"", "Escape"},
+     Ending::callingHangsUp},
+    {"BareServer", Peer::plainWaiting, false, false, {}, {unchecked}, false, {"", ""}, Ending::plays},
 };
 // clang-format on
 
@@ -311,8 +315,13 @@ TEST_P(NativeCall, ScreensSayTheOtherSidesGame) {
     else EXPECT_TRUE(waiting.waitForExit(deadline.secondsLeft())) << terminalHistory(waiting);
     said[1] = backAtTheMenuAndQuit(calling, deadline);
 
-    if (program) expectSaid(said[0], c.waitingSays, c.asked, Ending::plays, false);
-    expectSaid(said[1], c.callingSays, c.asked, Ending::plays, false);
+    if (program) expectSaid(said[0], c.waitingSays, c.asked, c.ending, c.ending == Ending::waitingHangsUp);
+    expectSaid(said[1], c.callingSays, c.asked, c.ending, c.ending == Ending::callingHangsUp);
+    if (c.ending != Ending::plays) {
+        // Hung up before either engine started: neither recorded a thing.
+        for (const TmuxSession* session : {&waiting, &calling}) EXPECT_EQ(session->record("demo.lmp"), "");
+        return;
+    }
     // Both engines played one game of two, the waiting side's, on which
     // that side is player 1.
     for (int player = 0; player < 2; ++player) {

@@ -343,6 +343,36 @@ TEST(AnsweringXtermGame, GameGetsTheTerminalsOwnColours) {
     for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n << " at the end";
 }
 
+// Stopped (SIGTSTP), the program leaves the terminal its own colours;
+// continued, it sets the menu's again before it draws the menu.
+TEST(AnsweringXtermGame, StoppedLeavesTheTerminalsOwnColours) {
+    PtyProgram kelv(plainXterm, XtermAnswers{});
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2")) << kelv.output;
+    const size_t beforeStop = kelv.output.size();
+    ASSERT_EQ(kill(kelv.pid, SIGTSTP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(kelv.pid, &status, WUNTRACED), kelv.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    // What it wrote before it stopped ends with the alternate screen left
+    // and the cursor's shape given back.
+    ASSERT_TRUE(kelv.readUntil("\x1b[?1049l\x1b[0 q", beforeStop)) << kelv.output.substr(beforeStop);
+    PaletteModel model;
+    for (const Piece& p : piecesOf(kelv.output))
+        if (p.kind == Piece::osc) model.take(p);
+    for (int n = 0; n < 16; n++) EXPECT_EQ(model.entries[n], ownColours[n]) << "entry " << n << " while stopped";
+
+    const size_t afterStop = kelv.output.size();
+    ASSERT_EQ(kill(kelv.pid, SIGCONT), 0);
+    ASSERT_TRUE(kelv.readUntil(menuBlueSet(), afterStop)) << kelv.output.substr(afterStop);
+    ASSERT_TRUE(kelv.readUntil("Morvane 2 for DOOM 2", afterStop)) << kelv.output.substr(afterStop);
+    const std::vector<Piece> continued = piecesOf(kelv.output, afterStop);
+    for (const Piece& p : continued)
+        if (p.kind == Piece::osc) model.take(p);
+    EXPECT_EQ(notMenuColours(model.entries, entriesShown(continued, 0, continued.size())), "")
+        << "the menu's colours not set again";
+    ASSERT_TRUE(endedAs(quit(kelv, waysOut[0]), waysOut[0]));
+}
+
 // Keys typed while the program waits for the answers are the user's.
 TEST(AnsweringXtermGame, KeysTypedWithTheAnswersAreKept) {
     XtermAnswers answers;

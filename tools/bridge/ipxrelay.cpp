@@ -48,6 +48,18 @@ int socketTowardServer(unsigned port) {
     return fd;
 }
 
+// A port free on every address, as DOSBox's server binds it.
+unsigned freeUdpPort() {
+    const int fd = boundUdp(0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    const unsigned port =
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? ntohs(address.sin_port) : 0;
+    close(fd);
+    return port;
+}
+
 Player* playerAt(std::vector<Player>& players, const sockaddr_in& from, unsigned serverPort) {
     for (Player& player : players)
         if (player.address.sin_addr.s_addr == from.sin_addr.s_addr && player.address.sin_port == from.sin_port)
@@ -162,7 +174,7 @@ bool waitForIpxServer(const std::string& host, unsigned port, int seconds) {
 
 bool startIpxRelay(IpxRelay& relay, int outside) {
     relay.outside = outside;
-    relay.serverPort = freePort(SOCK_DGRAM);
+    relay.serverPort = freeUdpPort();
     if (relay.serverPort == 0 || pipe2(relay.stopPipe, O_CLOEXEC) != 0) return false;
     // Signals stay for the thread that waits for DOSBox.
     sigset_t all, before;

@@ -87,6 +87,9 @@ unsigned freePort(int type);
 // A TCP port of every address, IPv6 and IPv4, listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);
+// A UDP port of every address, bound (0: any free one); -1 when it cannot
+// be had.
+int boundUdp(unsigned port);
 struct CallerWait {
     int fd = -1;  // the caller's connection, for WaitEnd::ready
     WaitEnd end = WaitEnd::failed;

@@ -180,9 +180,14 @@ CallReport compareGames(const GameDescription& mine, const GameDescription& thei
     if (!mine.iwad.found || !theirs.iwad.found) {
         if (mine.iwad.found != theirs.iwad.found)
             outOfStep(std::string("No DOOM2.WAD on ") + (!mine.iwad.found ? "your side." : "your friend's side."));
-    } else if (!sameFile(mine.iwad, theirs.iwad))
-        outOfStep("Different IWAD: your DOOM2.WAD is not your friend's (" + std::to_string(mine.iwad.size) +
-                  " against " + std::to_string(theirs.iwad.size) + " bytes).");
+    } else if (!sameFile(mine.iwad, theirs.iwad)) {
+        // Two IWADs of one size (an edited copy, another release) differ
+        // only in what they hold.
+        const std::string how = mine.iwad.size == theirs.iwad.size ? "the same size, other contents"
+                                                                   : std::to_string(mine.iwad.size) + " against " +
+                                                                         std::to_string(theirs.iwad.size) + " bytes";
+        outOfStep("Different IWAD: your DOOM2.WAD is not your friend's (" + how + ").");
+    }
 
     for (const WadFacts& wad : mine.files)
         if (!wad.found) outOfStep(wad.name + " is not in your game folder.");
