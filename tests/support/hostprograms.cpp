@@ -80,6 +80,18 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::pat
     return run;
 }
 
+int typedInput(const std::string& bytes) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    const bool written = write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(ends[1]);
+    if (!written) {
+        close(ends[0]);
+        return -1;
+    }
+    return ends[0];
+}
+
 ShellRun runShell(const std::string& command) {
     ShellRun run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -29,6 +29,10 @@ using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>
 ToolRun runTool(const std::vector<std::string>& argv, const std::filesystem::path& dir, const EnvChanges& env = {},
                 int seconds = 60, int input = -1);
 
+// A standard input that types these bytes and then ends: the reading end
+// of a pipe (closed on exec; runTool hands it on), -1 when none was had.
+int typedInput(const std::string& bytes);
+
 struct ShellRun {
     int status = -1;  // exit code, or 128 + the signal that ended it
     std::string output;

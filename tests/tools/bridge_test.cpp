@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -406,6 +407,8 @@ TEST(Bridge, DialledNumberReachesTheDriverWithItsPort) {
 // before KELV_DOSBOX_CONF, both without their [autoexec]; the launch's
 // settings come last.
 TEST(Bridge, UserConfigurationIsReadFirst) {
+    // The modem that answers checks its port and looks for a router.
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     BridgeFixture bridge;
     const std::filesystem::path user = bridge.root.path / "dosbox-user.conf";
     const std::filesystem::path extra = bridge.root.path / "extra.conf";
@@ -815,14 +818,11 @@ TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
         writeFile(bridge.fake, cableDosbox);
         writeFile(bridge.game / "~kelv~.bat", serialBatch);
         writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
-        int keys[2];
-        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
-        const std::size_t typed = std::strlen(c.keys);
-        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
-        close(keys[1]);
+        const int keys = typedInput(c.keys);
+        ASSERT_GE(keys, 0);
 
-        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys[0]);
-        close(keys[0]);
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "2"}}, keys);
+        close(keys);
 
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, waiting + c.says);
@@ -872,6 +872,10 @@ for ((turn = 0; turn < turns; turn++)); do
     read -r -t 0.1 line <&3
     said=$?
     [ $said -eq 1 ] && sleep 0.1
+    if [ $said -eq 0 ] && [ -n "$FAKE_DOSBOX_READY" ]; then
+        echo "$$ $PPID" >"$FAKE_DOSBOX_READY"
+        FAKE_DOSBOX_READY=
+    fi
     if [ $said -eq 0 ] && [ "$line" = bye ]; then
         echo tic >&3
         sleep 4
@@ -946,6 +950,50 @@ TEST(Bridge, CallCutDuringTheGameEndsIt) {
         EXPECT_EQ(std::filesystem::exists(bridge.record / "finished"), !c.cut);
         EXPECT_TRUE(bridge.setupRemoved());
     }
+}
+
+// Two bridges on a cable, their games under way, and one of the two
+// programs killed: the other side's game is ended, with the line.
+TEST(Bridge, PeerKilledMidGameEndsTheOtherSidesGame) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture listening, linked;
+    for (BridgeFixture* side : {&listening, &linked}) {
+        writeFile(side->fake, talkingDosbox);
+        writeFile(side->game / "~kelv~.bat", serialBatch);
+        writeFile(side->game / "kelv.drf", "-COM1\r\n");
+    }
+    // The linked side's fake DOSBox names itself and its bridge once it
+    // hears the other game.
+    const std::filesystem::path fifo = linked.root.path / "talking";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int talking = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(talking, 0);
+    ToolRun listenerRun, linkedRun;
+    std::thread listener([&] { listenerRun = listening.run({"/C", "~kelv~.bat"}); });
+    std::thread other([&] {
+        linkedRun =
+            linked.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"FAKE_DOSBOX_READY", fifo.string()}});
+    });
+    pollfd ready{talking, POLLIN, 0};
+    char line[64] = {};
+    const bool heard = poll(&ready, 1, 30000) == 1 && read(talking, line, sizeof line - 1) > 0;
+    int dosbox = 0, bridge = 0;
+    if (heard && std::sscanf(line, "%d %d", &dosbox, &bridge) == 2 && dosbox > 0 && bridge > 0) {
+        kill(bridge, SIGKILL);
+        kill(dosbox, SIGKILL);
+    }
+    other.join();
+    listener.join();
+    close(talking);
+
+    ASSERT_TRUE(heard && bridge > 0) << listenerRun.err << linkedRun.err;
+    EXPECT_EQ(linkedRun.status, 128 + SIGKILL);
+    EXPECT_EQ(listenerRun.status, 1) << listenerRun.err;
+    EXPECT_EQ(listenerRun.err,
+              "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n"
+              "The call was cut during the game; the game was ended.\n");
+    EXPECT_TRUE(std::filesystem::exists(listening.record / "ended"));
+    EXPECT_TRUE(listening.setupRemoved());
 }
 
 // A connection to a loopback port, as this user or (as root) as another.

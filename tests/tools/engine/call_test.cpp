@@ -14,7 +14,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <thread>
 
 #include "tests/support/netns.h"
@@ -149,11 +148,8 @@ TEST(EngineCall, EscGivesUpTheWaitForTheCall) {
         EngineFixture waits;
         waits.put("doom2.wad", iwadWithAllLevels());
         waits.launch("SERSETUP.EXE", waiting);
-        int keys[2];
-        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
-        const std::size_t typed = std::strlen(c.keys);
-        ASSERT_EQ(write(keys[1], c.keys, typed), static_cast<ssize_t>(typed));
-        close(keys[1]);
+        const int keys = typedInput(c.keys);
+        ASSERT_GE(keys, 0);
         // Sent a while after the keys, until the waiting side has had one or
         // has ended.
         int stop[2];
@@ -169,11 +165,11 @@ TEST(EngineCall, EscGivesUpTheWaitForTheCall) {
                 sendto(fd, "SYN", 3, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
             close(fd);
         });
-        const ToolRun run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}}, keys[0]);
+        const ToolRun run = waits.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}}, keys);
         close(stop[1]);
         engine.join();
         close(stop[0]);
-        close(keys[0]);
+        close(keys);
 
         EXPECT_EQ(run.status, c.gaveUp ? 1 : 0) << run.err;
         EXPECT_EQ(run.err.find("You gave up waiting for the call; the game was not started.\n") != std::string::npos,
