@@ -204,30 +204,6 @@ sendFile:
 
 ; --- time ----------------------------------------------------------------
 
-startClock:
-        push es
-        mov ax, 40h
-        mov es, ax
-        mov ax, [es:biosTicks]
-        mov [clockStart], ax
-        pop es
-        ret
-
-; CF set when AX ticks have passed since startClock.
-clockPassed:
-        push es
-        push bx
-        mov bx, ax
-        mov ax, 40h
-        mov es, ax
-        mov ax, [es:biosTicks]
-        sub ax, [clockStart]
-        cmp ax, bx
-        cmc
-        pop bx
-        pop es
-        ret
-
 ; A few ticks, for a packet sent to leave before DOSBox ends.
 pauseTicks:
         mov cx, resendTicks
@@ -237,26 +213,10 @@ pauseTicks:
         loop .wait
         ret
 
-; --- files ---------------------------------------------------------------
-
-; Writes CX bytes at SI as the whole of the file named at DX.
-writeFile:
-        push cx
-        mov ah, 3Ch
-        xor cx, cx
-        int 21h
-        pop cx
-        jc .end
-        mov bx, ax
-        mov ah, 40h
-        mov dx, si
-        int 21h
-        mov ah, 3Eh
-        int 21h
-.end:
-        ret
+; --- the response file, the clock and files ------------------------------
 
 %include "standin_words.inc"
+%include "standin_link.inc"
 
 ; --- data ----------------------------------------------------------------
 

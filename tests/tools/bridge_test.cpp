@@ -742,6 +742,28 @@ TEST(Bridge, TwoBridgesOnIpxCompareTheirGamesFirst) {
     }
 }
 
+// ESC gives up the IPX server's wait for the call as it does the cable's;
+// no DOSBox starts.
+TEST(Bridge, IpxWaitIsGivenUpByEsc) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture bridge;
+    writeFile(bridge.game / "~kelv~.bat", ipxBatch);
+    writeFile(bridge.game / "kelv.drf", "-WARP 1\r\n");
+    int keys[2];
+    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+    ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
+    close(keys[1]);
+
+    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {}, keys[0]);
+    close(keys[0]);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Waiting for a call on port 2342 (UDP). ESC or Ctrl-C gives up.\n" + std::string(gaveUpLine) + "\n");
+    EXPECT_FALSE(bridge.dosboxStarted());
+    EXPECT_TRUE(bridge.setupRemoved());
+}
+
 // Someone's own DOSBox, started without this program, joins the waiting
 // bridge's IPX server as it always did: its one registration comes before
 // the bridge's DOSBox is up, and is not lost; the screen says the other

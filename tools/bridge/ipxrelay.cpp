@@ -16,6 +16,8 @@
 #include <ctime>
 #include <vector>
 
+#include "tools/bridge/listener.h"
+
 namespace {
 
 // A registration is sent again this often, for as long as DOSBox's client
@@ -48,16 +50,12 @@ int socketTowardServer(unsigned port) {
 
 // A port free on every address, as DOSBox's server binds it.
 unsigned freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = boundUdp(0);
     if (fd < 0) return 0;
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
     socklen_t size = sizeof address;
-    unsigned port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
+    const unsigned port =
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? ntohs(address.sin_port) : 0;
     close(fd);
     return port;
 }

@@ -245,6 +245,20 @@ int listenOn(unsigned port) {
     return fd;
 }
 
+int boundUdp(unsigned port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 CallerWait acceptCaller(int listener, int input, int timeoutMs) {
     using namespace std::chrono;
     const Clock::time_point deadline = Clock::now() + milliseconds(timeoutMs < 0 ? 0 : timeoutMs);

@@ -74,6 +74,9 @@ bool startRelay(Relay& relay, int remote);
 // A TCP port of every address listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);
+// A UDP port of every address, bound (0: any free one); -1 when it cannot
+// be had.
+int boundUdp(unsigned port);
 struct CallerWait {
     int fd = -1;  // the caller's connection, for WaitEnd::ready
     WaitEnd end = WaitEnd::failed;

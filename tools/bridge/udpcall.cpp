@@ -1,31 +1,13 @@
 #include "tools/bridge/udpcall.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
 
 #include "tools/bridge/listener.h"
 #include "tools/call/callreport.h"
 #include "tools/call/callsession.h"
 #include "tools/call/exchange.h"
-
-int boundUdp(unsigned port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 FirstCaller waitForFirstCaller(unsigned port, int input) {
     FirstCaller first;

@@ -23,9 +23,6 @@ struct FirstCaller {
 
 FirstCaller waitForFirstCaller(unsigned port, int input);
 
-// A UDP port of every address, bound; -1 when it cannot be had.
-int boundUdp(unsigned port);
-
 // The lines for a game played without the call.
 void sayUnchecked();
 

@@ -6,7 +6,7 @@
 //           other packet with "from the server's game"
 //   client  sends its registration once and waits 5 s for the answer, as
 //           DOSBox's client does; then sends "from the game" and waits for
-//           the answer
+//           the answer (passing over further answers to its registration)
 // What it got ("registered", the answer) goes to $FAKE_DOSBOX_RECORD/reply.
 // With -printconf it names no configuration, as DOSBox without one.
 #include <arpa/inet.h>
@@ -99,7 +99,11 @@ int client(const std::string& host, unsigned port) {
     }
     const std::string packet = header(false) + "from the game";
     send(fd, packet.data(), packet.size(), 0);
-    const std::string answer = receive(fd, 5000);
+    // A registration sent on more than once is answered more than once,
+    // as DOSBox's server answers each; those answers carry nothing.
+    std::string answer;
+    do answer = receive(fd, 5000);
+    while (answer.size() == headerBytes);
     record(answer.size() > headerBytes ? "registered, " + answer.substr(headerBytes) : "registered, no answer");
     return 0;
 }
