@@ -394,8 +394,6 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
 // before KELV_DOSBOX_CONF, both without their [autoexec]; the launch's
 // settings come last.
 TEST(Bridge, UserConfigurationIsReadFirst) {
-    // The modem that answers checks its port and looks for a router.
-    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     BridgeFixture bridge;
     const std::filesystem::path user = bridge.root.path / "dosbox-user.conf";
     const std::filesystem::path extra = bridge.root.path / "extra.conf";
