@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/hostfiles.h"
@@ -35,6 +36,8 @@ TEST(DosboxLaunch, GameAndDriverAreStartedWithTheResponseFile) {
     const std::vector<std::string> argv = {
         KELV_SCRIPTED_BINARY,   "--dir",          pc.dir, "--script", pc.dir + "/script.txt", "--report",
         pc.dir + "/report.txt", "--run-children", "--"};
+    // Somebody calls the modem that waits: a plain one.
+    std::thread caller([] { callAsPlainPeer(2342, 120); });
     const ToolRun run = runTool(argv, pc.dir,
                                 {{"COMSPEC", std::nullopt},
                                  {"KELV_BRIDGE", std::nullopt},
@@ -42,6 +45,7 @@ TEST(DosboxLaunch, GameAndDriverAreStartedWithTheResponseFile) {
                                  {"SDL_VIDEODRIVER", "dummy"},
                                  {"SDL_AUDIODRIVER", "dummy"}},
                                 300);
+    caller.join();
     std::string report = readFile(pc.dir + "/report.txt");
     ASSERT_EQ(run.status, 0) << run.out << run.err << report.substr(0, 2000);
     EXPECT_NE(report.find("child [" + bridge + "] [/C] [~kelv~.bat]\n"), std::string::npos) << report.substr(0, 2000);

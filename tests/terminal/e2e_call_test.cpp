@@ -8,8 +8,6 @@
 // namespace of its own and ends by itself.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -70,8 +68,8 @@ std::string backAtTheMenuAndQuit(TmuxSession& session, const Deadline& deadline)
     return said;
 }
 
-// The answers, in order: the waiting side's first. A side that hangs up
-// ends the call on both, so the other is not asked for a key after it.
+// The answers, the waiting side's first. After a hang-up the other side
+// has nothing left to answer: its key is "".
 void answer(TmuxSession& waiting, TmuxSession& calling, const Answers& answers) {
     if (*answers.waiting) waiting.keys(answers.waiting);
     if (*answers.calling) calling.keys(answers.calling);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
@@ -56,8 +58,12 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
     ASSERT_TRUE(
         session.waitFor([](const PaneScreen& s) { return s.at(4, 8).glyph == "\u25A0"; }, deadline.secondsLeft()))
         << session.capture().all();
+    // Somebody calls the waiting modem: a plain one.
+    std::thread caller([] { callAsPlainPeer(2342, 60); });
     session.keys("F2");
-    ASSERT_TRUE(session.waitFor(promptWaiting, deadline.secondsLeft())) << session.capture().all();
+    const bool backAtPrompt = session.waitFor(promptWaiting, deadline.secondsLeft());
+    caller.join();
+    ASSERT_TRUE(backAtPrompt) << session.capture().all();
     session.keys("Space");
     ASSERT_TRUE(session.waitFor(menuWaiting, deadline.secondsLeft())) << session.capture().all();
     session.keys("F3");
@@ -91,6 +97,10 @@ TEST(RealLaunch, GamesRunInDosboxThroughTheBridge) {
                                            "\n"
                                            "Saving configuration...\n"
                                            "Building response file...\n"
+                                           // The plain caller is no copy of
+                                           // this program.
+                                           "The other side could not be checked: it does not answer as this "
+                                           "program.\n"
                                            "\n" +
                                            returnPrompt +
                                            "\n"
@@ -161,22 +171,26 @@ void playTwoPlayers(Link link) {
         EXPECT_EQ(waitingResponse, "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n");
         EXPECT_EQ(callingResponse, waitingResponse);
     }
-    // On the cable both sides told each other their game first: the same.
-    if (link == Link::cable) {
-        for (Player* player : {&waiting, &calling}) {
-            const std::string said = terminalHistory(player->session);
-            EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
-            EXPECT_NE(said.find("Link: "), std::string::npos) << said;
-            EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;
-        }
+    // Both sides told each other their game first: the same.
+    for (Player* player : {&waiting, &calling}) {
+        const std::string said = terminalHistory(player->session);
+        EXPECT_NE(said.find("Your game: cooperative, I'm too young to die, MAP01"), std::string::npos) << said;
+        EXPECT_NE(said.find("Link: "), std::string::npos) << said;
+        EXPECT_EQ(said.find("ESC to hang up"), std::string::npos) << said;
     }
     EXPECT_EQ(waiting.session.record("KELVLINK.LOG"), "linked\r\n") << waiting.session.capture().all();
     EXPECT_EQ(calling.session.record("KELVLINK.LOG"), "linked\r\n") << calling.session.capture().all();
     EXPECT_EQ(calling.session.record("KELVPEER.LOG"), waitingResponse);
-    // The dialling driver read a copy that names the port DOSBox's modem is
-    // to dial; kelv.drf itself is as the program wrote it.
-    EXPECT_EQ(waiting.session.record("KELVPEER.LOG"),
-              link == Link::modem ? "-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n" : callingResponse);
+    // The dialling driver read a copy whose number is the bridge's relay on
+    // loopback, which DOSBox's modem dials; kelv.drf itself is as the
+    // program wrote it.
+    const std::string peer = waiting.session.record("KELVPEER.LOG");
+    if (link == Link::modem) {
+        EXPECT_EQ(peer.rfind("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1:", 0), 0u) << peer;
+        EXPECT_EQ(peer.find(":2342\r\n"), std::string::npos) << peer;
+    } else {
+        EXPECT_EQ(peer, callingResponse);
+    }
 
     // Nothing to complain about; the waiting side says on which port it
     // waits (there is no router here to ask), and the cable's caller may
@@ -190,6 +204,8 @@ void playTwoPlayers(Link link) {
             EXPECT_EQ(complaints, "bridge: waiting up to 30 s for 127.0.0.1:2342 (KELV_LINK) to listen...\n");
         } else if (player == &waiting) {
             EXPECT_EQ(complaints, "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n");
+        } else if (link == Link::modem) {
+            EXPECT_EQ(complaints, "Calling 127.0.0.1 on port 2342...\n");
         } else {
             EXPECT_EQ(complaints, "");
         }

@@ -130,10 +130,15 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// What the two sides' launch screens said.
+struct PairSaid {
+    std::string waiting, calling;
+};
+
 // Plays the pair: the waiting side starts, says what to dial, the other
-// side dials it; true when both linked.
+// side dials it; both must link.
 void playDosboxPair(TestNetwork& network, const Home& waiting, const Home& calling, const DosboxCase& c,
-                    const std::string& expectedLine, const std::function<void()>& beforeTheCall) {
+                    const std::string& expectedLine, const std::function<void()>& beforeTheCall, PairSaid& said) {
     Player host(c.waitingResponse), guest(replaced(c.callingResponse, "NUMBER", waiting.publicAddress));
     for (Player* player : {&host, &guest}) {
         writeFile(player->game / "SERSETUP.EXE", readFile(buildDir() / "standin_driver.com"));
@@ -153,6 +158,7 @@ void playDosboxPair(TestNetwork& network, const Home& waiting, const Home& calli
     EXPECT_EQ(host.file("KELVLINK.LOG"), "linked\r\n") << readFile(log);
     EXPECT_EQ(guest.file("KELVLINK.LOG"), "linked\r\n") << call.err;
     EXPECT_EQ(guest.file("KELVPEER.LOG"), c.waitingResponse);
+    said = {readFile(log), call.out + call.err};
 }
 
 TEST_P(DosboxThroughRouters, WaitingSidesRouterOpensThePortForTheGame) {
@@ -160,11 +166,29 @@ TEST_P(DosboxThroughRouters, WaitingSidesRouterOpensThePortForTheGame) {
     if (!dosboxPairRuns()) GTEST_SKIP() << "dosbox or the stand-in driver is missing";
     ASSERT_NO_FATAL_FAILURE(build(HomeSetup{}));
     bool mappedWhileWaiting = false;
-    playDosboxPair(network, waiting, calling, c,
-                   "Waiting for a call on port 2342 (TCP). Your friend dials 25.0.1.1\nESC or Ctrl-C gives up.\n",
-                   [&] { mappedWhileWaiting = mapped("tcp", 2342); });
+    bool callMappedWhileWaiting = false;
+    PairSaid said;
+    playDosboxPair(
+        network, waiting, calling, c,
+        "Waiting for a call on port 2342 (TCP). Your friend dials 25.0.1.1\nESC or Ctrl-C gives up.\n",
+        [&] {
+            mappedWhileWaiting = mapped("tcp", 2342);
+            callMappedWhileWaiting = mapped("tcp", 2343);
+        },
+        said);
     EXPECT_TRUE(mappedWhileWaiting) << routerRules(network, waiting);
     EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
+    // The two programs told each other their games first: the modem's call
+    // beside it, on the next port, which the router let through as well.
+    if (!c.cable) {
+        EXPECT_TRUE(callMappedWhileWaiting) << routerRules(network, waiting);
+        EXPECT_FALSE(mapped("tcp", 2343)) << routerRules(network, waiting);
+    }
+    for (const std::string& side : {said.waiting, said.calling}) {
+        EXPECT_TRUE(contains(side, "Your game: cooperative, I'm too young to die, MAP01\n")) << side;
+        EXPECT_TRUE(contains(side, "\nLink: ")) << side;
+        EXPECT_FALSE(contains(side, "could not be checked")) << side;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DosboxThroughRouters, testing::ValuesIn(dosboxCases),
@@ -217,18 +241,25 @@ TEST_F(ThroughRouters, RouterThatOpensNothingIsForwardedByHand) {
     HomeSetup plain;
     plain.miniupnpd = false;
     ASSERT_NO_FATAL_FAILURE(build(plain));
-    playDosboxPair(network, waiting, calling, dosboxCases[0],
-                   "Your router did not open port 2342: forward TCP port 2342 to this computer (192.168.1.20), or let "
-                   "your friend wait for the call instead\n"
-                   "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n",
-                   // clang-format off
+    PairSaid said;
+    playDosboxPair(
+        network, waiting, calling, dosboxCases[0],
+        "Your router did not open port 2342: forward TCP port 2342 to this computer (192.168.1.20), or let "
+        "your friend wait for the call instead\n"
+        "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n",
+        // clang-format off
                    [&] {
                        network.run(waiting.router, {"nft", "add", "rule", "inet", "filter", "prerouting", "iifname",
                                                     "wan0", "tcp", "dport", "2342", "dnat", "ip", "to",
                                                     waiting.localAddress});
-                   });
+                   },
+                   said);
     // clang-format on
     EXPECT_EQ(network.problem(), "");
+    // Only the game's port was forwarded: the modem's call beside it could
+    // not be made, and the game played unchecked.
+    for (const std::string& side : {said.waiting, said.calling})
+        EXPECT_TRUE(contains(side, "The other side could not be checked")) << side;
 }
 
 // Behind the provider's own NAT no router at home can help.
@@ -240,15 +271,18 @@ TEST_F(ThroughRouters, SharedAddressIsNamed) {
     // A stand-in DOSBox: the line comes before DOSBox starts.
     writeFile(host.game / "dosbox", "#!/bin/sh\nexit 0\n");
     chmod((host.game / "dosbox").c_str(), 0755);
-    const ToolRun run = network.runTool(
-        waiting.computer, host.command("bridge", {"KELV_DOSBOX=" + (host.game / "dosbox").string()}), host.game);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
+    // Nobody calls: the lines are all there is to see while it waits.
+    const std::filesystem::path log = network.folder() / "waiting.log";
+    const pid_t bridge = network.start(waiting.computer,
+                                       host.command("bridge", {"KELV_DOSBOX=" + (host.game / "dosbox").string()}), log);
+    ASSERT_TRUE(waitForText(log, "ESC or Ctrl-C gives up.", 30)) << readFile(log);
+    EXPECT_EQ(readFile(log),
               "Your provider shares one address among many homes: calls cannot reach you; let your friend wait for "
               "the call\n"
               "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n")
         << readFile(network.folder() / "miniupnpd-1.log");
     EXPECT_FALSE(mapped("tcp", 2342)) << routerRules(network, waiting);
+    network.stop(bridge);
 }
 
 // Two native engines: the waiting side's private server on UDP and the
@@ -386,6 +420,10 @@ const FailureCase failureCases[] = {
      "Calling nobody.invalid:2342...\nThe number nobody.invalid does not resolve to an address: check it in the "
      "phone list (F5); the game was not started\n",
      10},
+    {"NobodyAnswersUnderDosbox", "bridge", "-COM1\r\n-DIAL 25.0.1.1\r\n", 0, true,
+     "Calling 25.0.1.1 on port 2342...\nNobody answers at 25.0.1.1 on port 2342 after 10 s: check the number, and "
+     "that your friend is waiting for the call; the game was not started\n",
+     20},
     {"NobodyAnswersNative", "kelv-engine", "-COM1\r\n-DIAL 25.0.1.1\r\n", 0, true,
      "Calling 25.0.1.1:2342...\nNobody answers at 25.0.1.1 (port 2342) after 10 s: check the number, and that your "
      "friend is waiting for the call; the game was not started\n",

@@ -44,24 +44,48 @@ TEST(BridgeResponseFile, TwoPlayerSetup) {
     }
 }
 
-TEST(BridgeResponseFile, DialNumberGetsThePort) {
-    const std::map<std::string, std::string> numbers = {
-        {"127.0.0.1", "127.0.0.1:2342"},
-        {"friend.example", "friend.example:2342"},
-        {"friend.example:4000", "friend.example:4000"},
-        // DOSBox's modem reads twelve digits as an address and more as a port.
-        {"127000000001", "1270000000012342"},
-        {"1270000000014000", "1270000000014000"},
-        {"5551234", "5551234:2342"},
-        {"", ""},
-        {"-NOJOY", "-NOJOY"},
+// Where the bridge dials a number, as DOSBox's modem would have.
+TEST(BridgeResponseFile, DialNumberLeadsToAHostAndPort) {
+    const struct {
+        const char* number;
+        bool valid;
+        const char* host;
+        unsigned port;
+    } numbers[] = {
+        {"127.0.0.1", true, "127.0.0.1", 2342},
+        {"friend.example", true, "friend.example", 2342},
+        {"friend.example:4000", true, "friend.example", 4000},
+        // Twelve digits are an address written as a phone number, more a port.
+        {"127000000001", true, "127.0.0.1", 2342},
+        {"0250010010014000", true, "25.1.1.1", 4000},
+        {"5551234", true, "5551234", 2342},
+        {"[2001:db8::7]:4000", true, "2001:db8::7", 4000},
+        {"[2001:db8::7]", true, "2001:db8::7", 2342},
+        {"2001:db8::7", true, "2001:db8::7", 2342},
+        {"friend.example:", false, "", 0},
+        {"friend.example:0", false, "", 0},
+        {"friend.example:70000", false, "", 0},
+        {"friend.example:23x", false, "", 0},
+        {"[2001:db8::7", false, "", 0},
+        {"[2001:db8::7]4000", false, "", 0},
+        {"", false, "", 0},
+        {":4000", false, "", 0},
+        {"-NOJOY", false, "", 0},
     };
-    for (const auto& [number, dialled] : numbers) EXPECT_EQ(numberWithPort(number, 2342), dialled) << number;
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.number);
+        const DialTarget target = dialTarget(n.number, 2342);
+        EXPECT_EQ(target.valid, n.valid);
+        if (n.valid) {
+            EXPECT_EQ(target.host, n.host);
+            EXPECT_EQ(target.port, n.port);
+        }
+    }
 
-    EXPECT_EQ(withDialPort("-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n", 2342),
-              "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:2342\r\n-NOJOY\r\n");
-    EXPECT_EQ(withDialPort("-COM1\r\n-DIAL \r\n-NOJOY\r\n", 2342), "-COM1\r\n-DIAL \r\n-NOJOY\r\n");
-    EXPECT_EQ(withDialPort("-COM1\r\n-ANSWER\r\n", 2342), "-COM1\r\n-ANSWER\r\n");
+    EXPECT_EQ(withDialNumber("-WARP 1\r\n-COM1\r\n-DIAL friend.example\r\n-NOJOY\r\n", "127.0.0.1:4100"),
+              "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:4100\r\n-NOJOY\r\n");
+    EXPECT_EQ(withDialNumber("-COM1\r\n-DIAL \r\n-NOJOY\r\n", "127.0.0.1:4100"), "-COM1\r\n-DIAL \r\n-NOJOY\r\n");
+    EXPECT_EQ(withDialNumber("-COM1\r\n-ANSWER\r\n", "127.0.0.1:4100"), "-COM1\r\n-ANSWER\r\n");
 }
 
 TEST(BridgeSettings, PortsAndLinks) {

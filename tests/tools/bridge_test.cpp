@@ -80,8 +80,21 @@ struct BridgeFixture {
 
     // input: the bridge's standard input, /dev/null when -1; argv: what
     // runs the bridge, when not itself.
-    ToolRun run(const std::vector<std::string>& args, EnvChanges env = {}, int input = -1,
+    ToolRun run(const std::vector<std::string>& args, const EnvChanges& env = {}, int input = -1,
                 std::vector<std::string> argv = {}) const {
+        argv.push_back((buildDir() / "bridge").string());
+        argv.insert(argv.end(), args.begin(), args.end());
+        return runTool(argv, game, environment(env), 60, input);
+    }
+    // The same in a host of a test network.
+    ToolRun runIn(const TestNetwork& network, const std::string& host, const std::vector<std::string>& args,
+                  const EnvChanges& env = {}) const {
+        std::vector<std::string> argv = {(buildDir() / "bridge").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return network.runTool(host, argv, game, environment(env));
+    }
+
+    EnvChanges environment(const EnvChanges& env) const {
         EnvChanges all = {
             // The stand-in is no MZ program: DOSBox runs it only when named.
             {"KELV_ENGINE", "dosbox"},
@@ -93,9 +106,7 @@ struct BridgeFixture {
             {"SDL_AUDIODRIVER", "dummy"},
         };
         all.insert(all.end(), env.begin(), env.end());
-        argv.push_back((buildDir() / "bridge").string());
-        argv.insert(argv.end(), args.begin(), args.end());
-        return runTool(argv, game, all, 60, input);
+        return all;
     }
 
     bool dosboxStarted() const { return std::filesystem::exists(record / "setup.conf"); }
@@ -347,15 +358,6 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
     const Case cases[] = {
         {"a one-player game touches no port", game, "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", {}, {},
          {"@call ~kelv~.bat", "@exit"}},
-        {"wait for call: a modem that answers on KELV_PORT", serialBatch, "-WARP 1\r\n-COM2\r\n-ANSWER\r\n", {},
-         {"[serial]", "serial2=modem listenport:2342"}, {"@call ~kelv~.bat", "@exit"}},
-        {"KELV_PORT moves it", serialBatch, "-COM1\r\n-ANSWER\r\n", {{"KELV_PORT", "5000"}},
-         {"[serial]", "serial1=modem listenport:5000"}, {"@call ~kelv~.bat", "@exit"}},
-        {"dial: a modem that listens nowhere, the number given its port on drive D", serialBatch,
-         "-COM3\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n", {}, {"[serial]", "serial3=modem listenport:0"},
-         {"@call D:\\KELV.BAT", "@exit"}},
-        {"dial a number with its port: the batch file as it is", serialBatch, "-COM3\r\n-DIAL localhost:4000\r\n",
-         {}, {"[serial]", "serial3=modem listenport:0"}, {"@call ~kelv~.bat", "@exit"}},
         // Without the call, DOSBox has the port itself.
         {"IPXSETUP starts an IPX server on KELV_PORT", ipx, "-COM1\r\n", {{"KELV_CALL", "no"}}, {"[ipx]", "ipx=true"},
          {"@ipxnet startserver 2342", "@c:", "@call ~kelv~.bat", "@exit"}},
@@ -388,21 +390,6 @@ TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
     }
 }
 
-TEST(Bridge, DialledNumberReachesTheDriverWithItsPort) {
-    BridgeFixture bridge;
-    writeFile(bridge.game / "~kelv~.bat", serialBatch);
-    const std::string response = "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n-NOJOY\r\n";
-    writeFile(bridge.game / "kelv.drf", response);
-
-    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_PORT", "2400"}});
-
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.DRF"),
-              "-WARP 1\r\n-COM1\r\n-DIAL 127.0.0.1:2400\r\n-NOJOY\r\n");
-    EXPECT_EQ(readFile(bridge.record / "drive-d" / "KELV.BAT"), "@echo off\r\nSERSETUP.EXE @D:\\KELV.DRF < NUL\r\n");
-    EXPECT_EQ(readFile(bridge.game / "kelv.drf"), response);
-}
-
 // The user's own configuration comes after the bridge's defaults and
 // before KELV_DOSBOX_CONF, both without their [autoexec]; the launch's
 // settings come last.
@@ -414,10 +401,8 @@ TEST(Bridge, UserConfigurationIsReadFirst) {
     const std::filesystem::path extra = bridge.root.path / "extra.conf";
     writeFile(user, "[sdl]\nfullscreen=true\n[autoexec]\nmount c /somewhere/else\n[cpu]\ncycles=12000\n");
     writeFile(extra, "[dosbox]\nmemsize=4\n[autoexec]\nc:\\other.bat\n");
-    writeFile(bridge.game / "~kelv~.bat", serialBatch);
-    writeFile(bridge.game / "kelv.drf", "-COM2\r\n-ANSWER\r\n");
 
-    const ToolRun run = bridge.run({"/C", "~kelv~.bat"},
+    const ToolRun run = bridge.run({"/C", "doom2.exe"},
                                    {{"FAKE_DOSBOX_USERCONF", user.string()}, {"KELV_DOSBOX_CONF", extra.string()}});
 
     EXPECT_EQ(run.status, 0) << run.err;
@@ -426,7 +411,7 @@ TEST(Bridge, UserConfigurationIsReadFirst) {
     EXPECT_NE(confs[0].find("cycles=max"), std::string::npos) << confs[0];
     EXPECT_EQ(confs[1], "[sdl]\nfullscreen=true\n[cpu]\ncycles=12000\n");
     EXPECT_EQ(confs[2], "[dosbox]\nmemsize=4\n");
-    EXPECT_NE(confs[3].find("serial2=modem listenport:2342"), std::string::npos) << confs[3];
+    EXPECT_NE(confs[3].find("[autoexec]"), std::string::npos) << confs[3];
 
     // Without a user configuration, only the bridge's two.
     BridgeFixture plain;
@@ -558,6 +543,18 @@ TEST(Bridge, OtherEnginesAreKelvEnginesJob) {
 const char* const cableDosbox = R"SH(#!/bin/bash
 for conf in "$@"; do :; done
 port=$(sed -n 's/^serial1=nullmodem server:127.0.0.1 port:\([0-9]*\)$/\1/p' "$conf")
+exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 9
+echo "from the game" >&3
+read -r reply <&3
+echo "$reply" >"$FAKE_DOSBOX_RECORD/reply"
+)SH";
+
+// DOSBox's dialling modem: it dials the number its driver is given on
+// drive D, which the bridge made its relay.
+const char* const modemDialDosbox = R"SH(#!/bin/bash
+for conf in "$@"; do :; done
+drive=$(sed -n 's/^@mount d "\(.*\)"$/\1/p' "$conf")
+port=$(sed -n 's/^-DIAL 127.0.0.1:\([0-9]*\)\r$/\1/p' "$drive/KELV.DRF")
 exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 9
 echo "from the game" >&3
 read -r reply <&3
@@ -1139,6 +1136,239 @@ TEST(Bridge, CableRelayEndsWhenThePeerStopsReading) {
     if (!inTime) shutdown(cable[1], SHUT_RDWR);
     stopping.join();
     close(cable[1]);
+}
+
+// Two bridges on DOSBox's modem, one answering on KELV_PORT and one
+// dialling it: they tell each other their games beside the modem's
+// connection, on the port after it, before either DOSBox starts. The
+// dialling driver is given the bridge's relay to dial, the answering
+// DOSBox's modem a loopback port of the bridge's choosing.
+TEST(Bridge, TwoBridgesOnAModemCompareTheirGamesFirst) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const char* const game = "-WARP 7\r\n-SKILL 4\r\n-DEATHMATCH\r\n-COM2\r\n";
+    const struct {
+        const char* what;
+        std::string dialling;
+        int status;
+        std::vector<std::string> answererSays, diallerSays;
+        // clang-format off
+    } cases[] = {
+        {"the same game plays", "-DIAL 127.0.0.1\r\n", 0,
+         {"Your game: deathmatch, Ultra-violence, MAP07"}, {"Your game: deathmatch, Ultra-violence, MAP07"}},
+        {"a PWAD on one side asks, and no key to answer hangs up both", "-DIAL 127.0.0.1\r\n-FILE A.WAD\r\n", 1,
+         {"Different WADs: yours none, your friend's A.WAD.", askLine},
+         {"Different WADs: yours A.WAD, your friend's none.", askLine}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture answering, dialling;
+        for (BridgeFixture* side : {&answering, &dialling}) {
+            writeFile(side->game / "~kelv~.bat", serialBatch);
+            writeFile(side->game / "doom2.wad", iwadWithAllLevels());
+            writeFile(side->game / "a.wad", "PWAD");
+        }
+        writeFile(answering.game / "kelv.drf", std::string(game) + "-ANSWER\r\n");
+        writeFile(dialling.game / "kelv.drf", game + c.dialling);
+        ToolRun answerRun;
+        std::thread answerer([&] { answerRun = answering.run({"/C", "~kelv~.bat"}); });
+        const ToolRun dialRun = dialling.run({"/C", "~kelv~.bat"});
+        answerer.join();
+
+        EXPECT_EQ(answerRun.status, c.status) << answerRun.err << answerRun.out;
+        EXPECT_EQ(dialRun.status, c.status) << dialRun.err << dialRun.out;
+        for (const std::string& line : c.answererSays)
+            EXPECT_NE(answerRun.out.find(line + "\n"), std::string::npos) << line << "\n" << answerRun.out;
+        for (const std::string& line : c.diallerSays)
+            EXPECT_NE(dialRun.out.find(line + "\n"), std::string::npos) << line << "\n" << dialRun.out;
+        for (const ToolRun* run : std::initializer_list<const ToolRun*>{&answerRun, &dialRun})
+            EXPECT_NE(run->out.find("\nLink: "), std::string::npos) << run->out;
+        EXPECT_EQ(dialRun.err, "Calling 127.0.0.1 on port 2342...\n");
+        EXPECT_EQ(answering.dosboxStarted(), c.status == 0);
+        EXPECT_EQ(dialling.dosboxStarted(), c.status == 0);
+        if (c.status == 0) {
+            const std::vector<std::string> answerSetup = answering.launchSettings();
+            ASSERT_EQ(answerSetup.size(), 2u);
+            EXPECT_EQ(answerSetup[1].rfind("serial2=modem listenport:", 0), 0u) << answerSetup[1];
+            EXPECT_NE(answerSetup[1], "serial2=modem listenport:2342");
+            EXPECT_EQ(dialling.launchSettings(), (std::vector<std::string>{"[serial]", "serial2=modem listenport:0"}));
+            const std::string copy = readFile(dialling.record / "drive-d" / "KELV.DRF");
+            EXPECT_EQ(copy.rfind(std::string(game) + "-DIAL 127.0.0.1:", 0), 0u) << copy;
+            EXPECT_EQ(copy.find("127.0.0.1:2342"), std::string::npos) << copy;
+        }
+        EXPECT_EQ(readFile(dialling.game / "kelv.drf"), game + c.dialling);
+        EXPECT_TRUE(answering.setupRemoved() && dialling.setupRemoved());
+    }
+}
+
+// The dialling bridge against what is not this program: nobody at the
+// number, a name that does not resolve, a number that is no number, and a
+// plain modem that answers but makes no call beside it.
+TEST(Bridge, ModemDialSaysWhatBecameOfTheCall) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* number;
+        const char* says;
+    } failures[] = {
+        {"127.0.0.1:2400",
+         "Calling 127.0.0.1 on port 2400...\nNobody answers at 127.0.0.1 on port 2400 after 10 s: check the number, "
+         "and that your friend is waiting for the call; the game was not started\n"},
+        {"nobody.invalid",
+         "The number nobody.invalid does not resolve to an address: check it in the phone list (F5); the game was "
+         "not started\n"},
+        {"127.0.0.1:99999",
+         "The number 127.0.0.1:99999 is not a host name or address with a port (1-65535): check it in the phone "
+         "list (F5); the game was not started\n"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.number);
+        BridgeFixture bridge;
+        writeFile(bridge.game / "~kelv~.bat", serialBatch);
+        writeFile(bridge.game / "kelv.drf", std::string("-COM1\r\n-DIAL ") + f.number + "\r\n");
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, f.says);
+        EXPECT_FALSE(bridge.dosboxStarted());
+    }
+
+    // A plain modem answers, and nothing takes the call's port: it could
+    // not be checked, and the game plays on the modem's connection alone.
+    const int listener = listenOn(2342);
+    ASSERT_GE(listener, 0);
+    std::string heard;
+    std::thread plainModem([&] {
+        const int peer = accept(listener, nullptr, nullptr);
+        char buffer[64];
+        ssize_t got;
+        while (heard.find('\n') == std::string::npos && (got = read(peer, buffer, sizeof buffer)) > 0)
+            heard.append(buffer, static_cast<std::size_t>(got));
+        const char reply[] = "from the other side\n";
+        (void)!write(peer, reply, sizeof reply - 1);
+        close(peer);
+    });
+    BridgeFixture bridge;
+    writeFile(bridge.fake, modemDialDosbox);
+    writeFile(bridge.game / "~kelv~.bat", serialBatch);
+    writeFile(bridge.game / "kelv.drf", "-COM1\r\n-DIAL 127.0.0.1\r\n");
+    const ToolRun run = bridge.run({"/C", "~kelv~.bat"});
+    plainModem.join();
+    close(listener);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "The other side could not be checked: it does not answer as this program.\n");
+    // Not a byte of the call reached the other modem.
+    EXPECT_EQ(heard, "from the game\n");
+    EXPECT_EQ(readFile(bridge.record / "reply"), "from the other side\n");
+}
+
+// DOSBox's answering modem drops each call that comes before its driver
+// raised DTR, unread: the relay calls again and says again what the other
+// side had said, until a call is kept; then it carries both ways.
+TEST(Bridge, ModemRelayCallsDosboxAgainUntilItAnswers) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    int line[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line), 0);
+    const char early[] = "said before the answer\n";
+    ASSERT_EQ(write(line[1], early, sizeof early - 1), static_cast<ssize_t>(sizeof early - 1));
+    const unsigned port = freePort(SOCK_STREAM);
+    ASSERT_NE(port, 0u);
+    const int modem = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(bind(modem, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(modem, 4), 0);
+    Relay relay;
+    ASSERT_TRUE(startRelayToModem(relay, line[0], port));
+
+    // A relay that gave up would leave the modem waiting for its call.
+    const auto nextCall = [modem] {
+        pollfd ringing{modem, POLLIN, 0};
+        return poll(&ringing, 1, 10000) == 1 ? accept(modem, nullptr, nullptr) : -1;
+    };
+    // Two calls dropped unheard, once the relay has said something on each.
+    for (int dropped = 0; dropped < 2; ++dropped) {
+        const int call = nextCall();
+        ASSERT_GE(call, 0);
+        pollfd said{call, POLLIN, 0};
+        EXPECT_EQ(poll(&said, 1, 10000), 1);
+        close(call);
+    }
+    const int call = nextCall();
+    ASSERT_GE(call, 0);
+    timeval patience{10, 0};
+    setsockopt(call, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    setsockopt(line[1], SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    std::string heard;
+    char buffer[64];
+    ssize_t got;
+    while (heard.find('\n') == std::string::npos && (got = read(call, buffer, sizeof buffer)) > 0)
+        heard.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_EQ(heard, early);
+    const char answer[] = "the driver answers\n";
+    ASSERT_EQ(write(call, answer, sizeof answer - 1), static_cast<ssize_t>(sizeof answer - 1));
+    heard.clear();
+    while (heard.find('\n') == std::string::npos && (got = read(line[1], buffer, sizeof buffer)) > 0)
+        heard.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_EQ(heard, answer);
+
+    close(call);
+    close(modem);
+    stopRelay(relay);
+    close(line[1]);
+}
+
+// A friend whose name has only an IPv6 address: the bridge holds the TCP
+// connection, so both the cable's link and the modem's dial reach it, over
+// a test network whose two hosts have IPv6 addresses only for the game.
+TEST(Bridge, NameWithOnlyAnIpv6AddressIsReached) {
+    for (const char* tool : {"nsenter", "ip"})
+        if (!findOnPath(tool)) GTEST_SKIP() << tool << " is not installed: no test network";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    if (const std::string refused = useOwnHostsFile("fd00:6::1 friend.test\n"); !refused.empty())
+        GTEST_SKIP() << refused;
+    TestNetwork network;
+    network.addHost("waits");
+    network.addHost("calls");
+    network.link("waits", "veth-w", "10.6.0.1/24", "calls", "veth-c", "10.6.0.2/24");
+    // No wait for duplicate address detection: the addresses work at once.
+    network.run("waits", {"ip", "address", "add", "fd00:6::1/64", "dev", "veth-w", "nodad"});
+    network.run("calls", {"ip", "address", "add", "fd00:6::2/64", "dev", "veth-c", "nodad"});
+    ASSERT_EQ(network.problem(), "");
+    ASSERT_EQ(network.isolationProblem(), "");
+
+    const char* const game = "-WARP 3\r\n-COM1\r\n";
+    const struct {
+        const char* what;
+        const char* waiting;
+        const char* calling;
+        EnvChanges callingEnv;
+        const char* dosbox;
+    } cases[] = {
+        {"the cable's link", "", "", {{"KELV_LINK", "friend.test:2342"}, {"KELV_LINK_WAIT", "20"}}, cableDosbox},
+        {"the modem's dial", "-ANSWER\r\n", "-DIAL friend.test\r\n", {}, modemDialDosbox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture waiting, calling;
+        for (BridgeFixture* side : {&waiting, &calling}) writeFile(side->game / "~kelv~.bat", serialBatch);
+        writeFile(calling.fake, c.dosbox);
+        writeFile(waiting.game / "kelv.drf", std::string(game) + c.waiting);
+        writeFile(calling.game / "kelv.drf", std::string(game) + c.calling);
+        ToolRun waitRun;
+        std::thread waiter([&] { waitRun = waiting.runIn(network, "waits", {"/C", "~kelv~.bat"}); });
+        const ToolRun callRun = calling.runIn(network, "calls", {"/C", "~kelv~.bat"}, c.callingEnv);
+        waiter.join();
+
+        EXPECT_EQ(waitRun.status, 0) << waitRun.err << waitRun.out;
+        EXPECT_EQ(callRun.status, 0) << callRun.err << callRun.out;
+        for (const ToolRun* run : std::initializer_list<const ToolRun*>{&waitRun, &callRun}) {
+            EXPECT_NE(run->out.find("Your game: cooperative"), std::string::npos) << run->out;
+            EXPECT_NE(run->out.find("\nLink: "), std::string::npos) << run->out;
+        }
+        // The calling game's bytes went through: DOSBox had the connection.
+        EXPECT_TRUE(std::filesystem::exists(calling.record / "reply"));
+    }
 }
 
 }  // namespace

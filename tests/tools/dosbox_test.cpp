@@ -268,4 +268,62 @@ TEST(Dosbox, ListedWadNamesOpenTheirFiles) {
     EXPECT_EQ(std::unique(hosts.begin(), hosts.end()), hosts.end());
 }
 
+// A DOSBox with the stand-in driver that the test starts itself, without
+// this program, at the other end of the modem: both drivers link as
+// before, each gets the other's response file, and this side says that
+// the other could not be checked.
+TEST(Dosbox, PlainDosboxModemAtTheOtherEndLinks) {
+    if (const auto missing = missingForDosbox()) GTEST_SKIP() << *missing;
+    const std::filesystem::path driver = buildDir() / "standin_driver.com";
+    if (!std::filesystem::exists(driver)) GTEST_SKIP() << "standin_driver.com was not built (nasm is missing)";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* what;
+        const char* plainResponse;
+        const char* plainSerial;
+        const char* ourResponse;
+        const char* plainHears;  // the start of what the plain driver got
+    } cases[] = {
+        {"it answers this side's dial", "-COM1\r\n-ANSWER\r\n", "modem listenport:2342", "-COM1\r\n-DIAL 127.0.0.1\r\n",
+         "-COM1\r\n-DIAL 127.0.0.1:"},
+        {"it dials this side, which waits", "-COM1\r\n-DIAL 127.0.0.1:2342\r\n", "modem listenport:0",
+         "-COM1\r\n-ANSWER\r\n", "-COM1\r\n-ANSWER\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DosboxFixture ours;
+        writeFile(ours.game / "SERSETUP.EXE", readFile(driver));
+        writeFile(ours.game / "~kelv~.bat", twoPlayerBatchFile);
+        writeFile(ours.game / "kelv.drf", c.ourResponse);
+        TempDir plain;
+        std::filesystem::create_directories(plain.path / "game");
+        std::filesystem::create_directories(plain.path / "home");
+        writeFile(plain.path / "game" / "SERSETUP.EXE", readFile(driver));
+        writeFile(plain.path / "game" / "KELV.DRF", c.plainResponse);
+        writeFile(plain.path / "dosbox.conf",
+                  "[sdl]\nfullscreen=false\nwaitonerror=false\n[cpu]\ncycles=max\n"
+                  "[serial]\nserial1=" +
+                      std::string(c.plainSerial) + "\n[autoexec]\nmount c \"" + (plain.path / "game").string() +
+                      "\"\nc:\nSERSETUP.EXE @KELV.DRF\nexit\n");
+        ToolRun plainRun;
+        std::thread plainDosbox([&] {
+            plainRun = runTool(
+                {"dosbox", "-conf", (plain.path / "dosbox.conf").string()}, plain.path / "game",
+                {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", (plain.path / "home").string()}},
+                90);
+        });
+        const ToolRun run = ours.run("~kelv~.bat", {{"KELV_CALL", std::nullopt}});
+        plainDosbox.join();
+
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "The other side could not be checked: it does not answer as this program.\n");
+        EXPECT_EQ(plainRun.status, 0) << plainRun.err;
+        EXPECT_EQ(readFile(ours.game / "KELVLINK.LOG"), "linked\r\n");
+        EXPECT_EQ(readFile(plain.path / "game" / "KELVLINK.LOG"), "linked\r\n");
+        EXPECT_EQ(readFile(ours.game / "KELVPEER.LOG"), c.plainResponse);
+        const std::string heard = readFile(plain.path / "game" / "KELVPEER.LOG");
+        EXPECT_EQ(heard.rfind(c.plainHears, 0), 0u) << heard;
+    }
+}
+
 }  // namespace

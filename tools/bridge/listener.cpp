@@ -21,7 +21,9 @@ using Clock = std::chrono::steady_clock;
 // One try at every address of the host, each given the time that is left.
 int connectOnce(const std::string& host, unsigned port, Clock::time_point deadline) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    // A name with only IPv6 addresses is reached as well: the bridge, not
+    // DOSBox, holds this connection.
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
@@ -107,6 +109,17 @@ bool loopbackPeerIsOurs(int fd) {
 
 namespace {
 
+// Waits on the stop pipe for the pause between two tries; false when the
+// relay is told to stop.
+bool pauseUnlessStopped(const Relay* relay) {
+    pollfd stop{relay->stopPipe[0], POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&stop, 1, retryMilliseconds);
+        if (ready == 0) return true;
+        if (ready > 0 || errno != EINTR) return false;
+    }
+}
+
 // Whether DOSBox's game still sends to a peer that has gone: bytes that
 // come after the moment its last ones may take to leave.
 bool stillCallsItsPeer(int local, int stop) {
@@ -130,22 +143,48 @@ bool stillCallsItsPeer(int local, int stop) {
 
 // DOSBox, started by this bridge, runs as this user: a connection from
 // another user's program is closed unheard, and the relay waits on.
-void carry(Relay* relay) {
+int acceptDosbox(const Relay* relay) {
     pollfd waiting[2] = {{relay->listener, POLLIN, 0}, {relay->stopPipe[0], POLLIN, 0}};
-    int local = -1;
-    while (local < 0) {
+    for (;;) {
         if (poll(waiting, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            return;
+            return -1;
         }
-        if (waiting[1].revents != 0) return;
+        if (waiting[1].revents != 0) return -1;
         if (waiting[0].revents == 0) continue;
-        local = accept4(relay->listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (local >= 0 && !loopbackPeerIsOurs(local)) {
-            close(local);
-            local = -1;
-        }
+        const int local = accept4(relay->listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (local >= 0 && loopbackPeerIsOurs(local)) return local;
+        if (local >= 0) close(local);
     }
+}
+
+// DOSBox's answering modem listens from its start, but drops each call
+// that comes before its driver has raised DTR: the relay calls it until a
+// call is kept, each try a connect and a pause, within the wait.
+int callDosboxModem(const Relay* relay, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        const int local = connectOnceWithin("127.0.0.1", relay->modemPort, retryMilliseconds);
+        if (local >= 0) return local;
+        if (!pauseUnlessStopped(relay)) return -1;
+    }
+    return -1;
+}
+
+int reachDosbox(const Relay* relay, Clock::time_point deadline) {
+    return relay->modemPort == 0 ? acceptDosbox(relay) : callDosboxModem(relay, deadline);
+}
+
+void carry(Relay* relay) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(dosboxModemWaitSeconds);
+    int local = reachDosbox(relay, deadline);
+    if (local < 0) {
+        shutdown(relay->remote, SHUT_RDWR);
+        return;
+    }
+    // What went to an answering modem before DOSBox said anything: a call
+    // it dropped unanswered never reached its driver, and is made again.
+    std::string unanswered = relay->pending;
+    bool answered = relay->modemPort == 0;
     if (!relay->pending.empty() && !sendAll(local, relay->stopPipe[0], relay->pending.data(), relay->pending.size())) {
         shutdown(relay->remote, SHUT_RDWR);
         close(local);
@@ -164,6 +203,19 @@ void carry(Relay* relay) {
             if (both[side].revents == 0) continue;
             const ssize_t got = recv(both[side].fd, buffer, sizeof buffer, 0);
             if (got < 0 && errno == EINTR) continue;
+            if (side == 0 && got <= 0 && !answered) {
+                close(local);
+                local = pauseUnlessStopped(relay) ? reachDosbox(relay, deadline) : -1;
+                both[0].fd = local;
+                open = local >= 0 && sendAll(local, relay->stopPipe[0], unanswered.data(), unanswered.size());
+                break;
+            }
+            if (side == 0 && got > 0) answered = true;
+            if (side == 1 && got > 0 && !answered) {
+                unanswered.append(buffer, static_cast<std::size_t>(got));
+                // A driver that never speaks is not waited for without end.
+                if (unanswered.size() > unansweredLimit) answered = true;
+            }
             if (got <= 0) {
                 open = false;
                 remoteGone = side == 1;
@@ -175,12 +227,12 @@ void carry(Relay* relay) {
     }
     // Either end gone: the other sees its cable pulled.
     shutdown(relay->remote, SHUT_RDWR);
-    if (remoteGone && stillCallsItsPeer(local, relay->stopPipe[0])) {
+    if (local >= 0 && remoteGone && stillCallsItsPeer(local, relay->stopPipe[0])) {
         const char cut = 1;
         while (write(relay->cutPipe[1], &cut, 1) < 0 && errno == EINTR) {
         }
     }
-    close(local);
+    if (local >= 0) close(local);
 }
 
 }  // namespace
@@ -229,10 +281,49 @@ bool startRelay(Relay& relay, int remote) {
     return true;
 }
 
+bool startRelayToModem(Relay& relay, int remote, unsigned modemPort) {
+    relay.remote = remote;
+    relay.modemPort = modemPort;
+    failWhenUnanswered(remote);
+    if (modemPort == 0 || pipe2(relay.stopPipe, O_CLOEXEC) != 0 || pipe2(relay.cutPipe, O_CLOEXEC) != 0) return false;
+    relay.worker = std::thread(carry, &relay);
+    return true;
+}
+
+unsigned freePort(int type) {
+    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof address;
+    unsigned port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
 int listenOn(unsigned port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
     const int on = 1;
+    const int off = 0;
+    // One socket for callers of both families; IPv4 alone where the
+    // machine has no IPv6.
+    int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_any;
+        address.sin6_port = htons(static_cast<std::uint16_t>(port));
+        if (setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off) == 0 &&
+            bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0)
+            return fd;
+        close(fd);
+    }
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -4,6 +4,7 @@
 // DOSBox through a relay on loopback that DOSBox connects to.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 
@@ -48,8 +49,14 @@ struct Relay {
     // game still talks to it.
     int cutPipe[2] = {-1, -1};
     std::thread worker;
-    std::string pending;  // the other side's bytes read before the relay, for DOSBox first
+    std::string pending;     // the other side's bytes read before the relay, for DOSBox first
+    unsigned modemPort = 0;  // DOSBox's answering modem listens there: the relay calls it
 };
+
+// How long the relay calls DOSBox's answering modem before it gives up.
+inline constexpr int dosboxModemWaitSeconds = 60;
+// What the relay keeps to call an answering modem again with.
+inline constexpr std::size_t unansweredLimit = 64 * 1024;
 
 // The line for a game whose call was cut while it ran.
 inline constexpr const char* callCutLine = "The call was cut during the game; the game was ended.";
@@ -71,7 +78,13 @@ bool loopbackPeerIsOurs(int fd);
 // peer left, is a game's end; a game that still sends to its peer after
 // peerGoneSettleMs has lost it: the call was cut.
 bool startRelay(Relay& relay, int remote);
-// A TCP port of every address listened on, for one caller; -1 when it
+// The same for DOSBox's modem that answers on modemPort of loopback: the
+// relay calls it there, and again while it drops the call unanswered.
+bool startRelayToModem(Relay& relay, int remote, unsigned modemPort);
+// A port of type (SOCK_STREAM, SOCK_DGRAM) free now on every address, as
+// DOSBox's modem and IPX server bind theirs; 0 when none is.
+unsigned freePort(int type);
+// A TCP port of every address, IPv6 and IPv4, listened on, for one caller; -1 when it
 // cannot be had.
 int listenOn(unsigned port);
 // A UDP port of every address, bound (0: any free one); -1 when it cannot

@@ -14,6 +14,7 @@
 // KELV_DOSBOX, KELV_DOSBOX_CONF, KELV_PORT, KELV_LINK, KELV_LINK_WAIT,
 // KELV_ROUTER, KELV_CALL, KELV_BRIDGE_VERBOSE (see the README);
 // SDL_VIDEODRIVER and SDL_AUDIODRIVER reach DOSBox unchanged.
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "tools/bridge/listener.h"
 #include "tools/bridge/network.h"
 #include "tools/bridge/response.h"
+#include "tools/bridge/sidechannel.h"
 #include "tools/bridge/udpcall.h"
 #include "tools/call/callsession.h"
 #include "tools/call/gamefacts.h"
@@ -71,6 +73,9 @@ struct Plan {
     int ipxNodes = 2;
 };
 
+// How long a dialled number has to answer.
+constexpr int modemDialSeconds = 10;
+
 // What the launch needs made: the work folder and what DOSBox is given.
 struct Prepared {
     TempFolder work;
@@ -78,8 +83,10 @@ struct Prepared {
     Relay relay;
     IpxRelay ipxRelay;
     std::vector<std::string> confs;
-    // The waiting side's port on the router, held while DOSBox runs.
+    // The waiting side's port on the router, held while DOSBox runs, and
+    // the modem call's port beside it.
     RouterLease routerLease;
+    RouterLease callLease;
     ~Prepared() {
         stopRelay(relay);
         stopIpxRelay(ipxRelay);
@@ -147,12 +154,20 @@ int planLaunch(const std::string& line, Plan& plan) {
     return exitOk;
 }
 
-// DOSBox's modem dials port 23 when the number names none: the driver
-// reads a copy of the response file that names the port, on drive D;
-// kelv.drf stays as the program wrote it.
-bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
-    const std::string copy = withDialPort(plan.response, plan.network.port);
-    if (copy == plan.response) return true;
+// The side that waits for the call: its port must be free, and its router
+// is asked to open it. DOSBox's modem and null modem take the call over
+// TCP, its IPX server over UDP.
+int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport, bool callToo = false) {
+    const unsigned port = plan.network.port;
+    if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
+    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask, callToo), exitOk);
+    return exitOk;
+}
+
+// The dialling driver reads a copy of the response file on drive D whose
+// number is the bridge's relay; kelv.drf stays as the program wrote it.
+bool prepareDialCopy(const Plan& plan, Prepared& prepared, const std::string& number) {
+    const std::string copy = withDialNumber(plan.response, number);
     const std::string driveD = prepared.work.path + "/d";
     const std::string reference = "@" + plan.driver.responseFile;
     bool written = mkdir(driveD.c_str(), 0700) == 0 && writeWhole(driveD + "/KELV.DRF", copy);
@@ -165,6 +180,98 @@ bool prepareDialCopy(const Plan& plan, Prepared& prepared) {
     }
     prepared.setup.driveD = driveD;
     return written;
+}
+
+// The call on the modem's side channel, when there is one. Its bytes are
+// never the game's: nothing of it reaches DOSBox. A call hung up, or lost,
+// has been said and starts nothing.
+int callBesideModem(const Plan& plan, int modem, int side, CallRole role) {
+    if (side < 0) {
+        sayUnchecked();
+        return exitOk;
+    }
+    if (callOn(side, describeGame(plan.response, plan.here, GameEngine::dos, role))) return exitOk;
+    close(modem);
+    return exitProblem;
+}
+
+// The dialling modem: the bridge makes the connection to the number
+// itself, within a bounded wait, makes the call beside it, and DOSBox's
+// modem dials the bridge's relay on loopback.
+int dialModem(const Plan& plan, Prepared& prepared, const std::string& serial) {
+    const std::string& number = plan.twoPlayer.number;
+    const DialTarget target = dialTarget(number, plan.network.port);
+    if (!target.valid)
+        return tellPlayer("The number " + number +
+                              " is not a host name or address with a port (1-65535): check it in the phone list (F5); "
+                              "the game was not started",
+                          exitProblem);
+    // A name that leads nowhere is said now, not after the wait.
+    if (const NumberLookup lookup = lookUpNumber(target.host); lookup.found == NumberFound::noSuchName)
+        return tellPlayer(numberProblemLine(lookup, target.host), exitProblem);
+    const std::string port = std::to_string(target.port);
+    tellPlayer("Calling " + target.host + " on port " + port + "...", exitOk);
+    const int modem = connectWithin(target.host, target.port, modemDialSeconds, [] {});
+    if (modem < 0)
+        return tellPlayer("Nobody answers at " + target.host + " on port " + port + " after " +
+                              std::to_string(modemDialSeconds) +
+                              " s: check the number, and that your friend is waiting for the call; the game was not "
+                              "started",
+                          exitProblem);
+    if (plan.call) {
+        const int side = connectSideChannel(modem, callPortFor(target.port), sideChannelWaitMs);
+        if (int status = callBesideModem(plan, modem, side, CallRole::calls); status != exitOk) return status;
+    }
+    if (!startRelay(prepared.relay, modem)) return fail("cannot set up the modem's line", exitProblem);
+    // The dialling side listens nowhere, so two players can share one
+    // machine (DOSBox's modem would listen on port 23).
+    prepared.setup.serialLine = serial + "modem listenport:0";
+    if (!prepareDialCopy(plan, prepared, "127.0.0.1:" + std::to_string(prepared.relay.localPort)))
+        return fail("cannot write the DOSBox setup", exitProblem);
+    return exitOk;
+}
+
+// The answering modem: the bridge takes the caller on KELV_PORT, and the
+// call on the port beside it, then hands the connection to DOSBox's modem,
+// which listens on a loopback port of the bridge's choosing, rings, and
+// is answered by the driver.
+int answerModem(const Plan& plan, Prepared& prepared, const std::string& serial) {
+    const unsigned port = plan.network.port;
+    if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
+    const int listener = listenOn(port);
+    if (listener < 0)
+        return fail("cannot listen on port " + std::to_string(port) + " (KELV_PORT) for the modem", exitProblem);
+    int callListener = -1;
+    if (plan.call) {
+        const unsigned callPort = callPortFor(port);
+        // The router's lines are about the game's port; the call's mapping
+        // only lets the call through with it.
+        if (portIsFree(Transport::tcp, callPort)) {
+            openWaitingSide(prepared.callLease, Transport::tcp, callPort, plan.router.ask);
+            callListener = listenOn(callPort);
+        }
+    }
+    // ESC or Ctrl-C gives the wait up; a modem waits for as long as the
+    // player does.
+    const CallerWait caller = acceptCaller(listener, STDIN_FILENO, -1);
+    close(listener);
+    const int modem = caller.fd;
+    if (modem < 0) {
+        if (callListener >= 0) close(callListener);
+        if (caller.end == WaitEnd::gaveUp || caller.end == WaitEnd::interrupted)
+            return givenUpStatus(caller.end, caller.signal);
+        return fail("the call on port " + std::to_string(port) + " could not be taken", exitProblem);
+    }
+    if (plan.call) {
+        const int side = callListener < 0 ? -1 : acceptSideChannel(callListener, modem, sideChannelWaitMs);
+        if (callListener >= 0) close(callListener);
+        if (int status = callBesideModem(plan, modem, side, CallRole::waits); status != exitOk) return status;
+    }
+    const unsigned modemPort = freePort(SOCK_STREAM);
+    if (!startRelayToModem(prepared.relay, modem, modemPort))
+        return fail("cannot set up the modem's line", exitProblem);
+    prepared.setup.serialLine = serial + "modem listenport:" + std::to_string(modemPort);
+    return exitOk;
 }
 
 // The call on the cable just linked, then the relay that hands DOSBox the
@@ -183,16 +290,6 @@ int callOverCable(const Plan& plan, Prepared& prepared, int remote, CallRole rol
     }
     prepared.relay.pending = call.pending;
     if (!startRelay(prepared.relay, remote)) return fail("cannot set up the null-modem cable", exitProblem);
-    return exitOk;
-}
-
-// The side that waits for the call: its port must be free, and its router
-// is asked to open it. DOSBox's modem and null modem take the call over
-// TCP, its IPX server over UDP.
-int openWaitingPort(const Plan& plan, Prepared& prepared, Transport transport, bool callToo = false) {
-    const unsigned port = plan.network.port;
-    if (!portIsFree(transport, port)) return tellPlayer(portInUseLine(transport, port), exitProblem);
-    tellPlayer(openWaitingSide(prepared.routerLease, transport, port, plan.router.ask, callToo), exitOk);
     return exitOk;
 }
 
@@ -271,24 +368,8 @@ int prepareLink(const Plan& plan, Prepared& prepared) {
         setup.ipxCommand = "ipxnet connect " + network.linkHost + " " + std::to_string(network.linkPort);
         if (plan.call && plan.ipxNodes == 2) return makeIpxCall(plan);
         break;
-    case Link::modemAnswer:
-        setup.serialLine = serial + "modem listenport:" + port;
-        return openWaitingPort(plan, prepared, Transport::tcp);
-    case Link::modemDial: {
-        // A host name that leads nowhere is said now, not as the
-        // modem's NO CARRIER in the game's own screen.
-        const std::string number = plan.twoPlayer.number;
-        const std::string host = number.substr(0, number.find(':'));
-        if (host.find_first_not_of("0123456789") != std::string::npos) {
-            const NumberLookup lookup = lookUpNumber(host);
-            if (lookup.found != NumberFound::ipv4) return tellPlayer(numberProblemLine(lookup, host), exitProblem);
-        }
-        // The dialling side listens nowhere, so two players can share one
-        // machine (DOSBox's modem would listen on port 23).
-        setup.serialLine = serial + "modem listenport:0";
-        if (!prepareDialCopy(plan, prepared)) return fail("cannot write the DOSBox setup", exitProblem);
-        break;
-    }
+    case Link::modemAnswer: return answerModem(plan, prepared, serial);
+    case Link::modemDial: return dialModem(plan, prepared, serial);
     case Link::cableListen: {
         if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
         // The bridge takes the call itself, so that the two sides can tell

@@ -44,19 +44,49 @@ TwoPlayerSetup readTwoPlayerSetup(const std::string& responseText) {
     return setup;
 }
 
-std::string numberWithPort(const std::string& number, unsigned port) {
-    if (number.empty() || number[0] == '-' || number.find(':') != std::string::npos) return number;
-    if (allDigits(number) && number.size() >= 12) return number.size() == 12 ? number + std::to_string(port) : number;
-    return number + ":" + std::to_string(port);
+DialTarget dialTarget(const std::string& number, unsigned port) {
+    DialTarget target;
+    std::string host = number;
+    std::string portText;
+    if (allDigits(number) && number.size() >= 12) {
+        // Each group of three digits is one part of the address.
+        host.clear();
+        for (std::size_t part = 0; part < 4; ++part)
+            host += (part > 0 ? "." : "") + std::to_string(std::stoul(number.substr(part * 3, 3)));
+        portText = number.substr(12);
+    } else if (!number.empty() && number[0] == '[') {
+        const std::size_t close = number.find(']');
+        if (close == std::string::npos) return target;
+        host = number.substr(1, close - 1);
+        if (close + 1 < number.size()) {
+            if (number[close + 1] != ':') return target;
+            portText = number.substr(close + 2);
+            if (portText.empty()) return target;
+        }
+    } else if (const std::size_t colon = number.find(':');
+               colon != std::string::npos && number.find(':', colon + 1) == std::string::npos) {
+        host = number.substr(0, colon);
+        portText = number.substr(colon + 1);
+        if (portText.empty()) return target;
+    }
+    if (host.empty() || host[0] == '-') return target;
+    target.host = host;
+    target.port = port;
+    if (!portText.empty()) {
+        if (!allDigits(portText) || portText.size() > 5) return target;
+        target.port = static_cast<unsigned>(std::stoul(portText));
+    }
+    target.valid = target.port >= 1 && target.port <= 65535;
+    return target;
 }
 
-std::string withDialPort(const std::string& responseText, unsigned port) {
+std::string withDialNumber(const std::string& responseText, const std::string& number) {
     const std::vector<DosWord> words = dosWordsAt(responseText);
     const std::size_t index = dialNumberIndex(words);
     if (index == words.size()) return responseText;
     const DosWord& word = words[index];
     std::string result = responseText;
-    result.replace(word.start, word.end - word.start, numberWithPort(word.text, port));
+    result.replace(word.start, word.end - word.start, number);
     return result;
 }
 

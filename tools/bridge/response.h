@@ -13,14 +13,20 @@ struct TwoPlayerSetup {
 
 TwoPlayerSetup readTwoPlayerSetup(const std::string& responseText);
 
-// The number as DOSBox's modem must be given it to reach port: a host name
-// or address gets ":port"; twelve digits (an address written as a phone
-// number) get the port's digits; a number that has a port keeps it.
-std::string numberWithPort(const std::string& number, unsigned port);
+// Where a -DIAL number leads, read as DOSBox's modem reads it: a host name
+// or address, then ":port" or KELV_PORT's port; twelve digits are an IPv4
+// address written as a phone number, more digits after them its port. An
+// IPv6 address is written in brackets when a port follows.
+struct DialTarget {
+    bool valid = false;  // a host, and a port 1-65535
+    std::string host;
+    unsigned port = 0;
+};
+DialTarget dialTarget(const std::string& number, unsigned port);
 
-// The response file with the -DIAL number given its port, every other byte
-// as it was.
-std::string withDialPort(const std::string& responseText, unsigned port);
+// The response file with the -DIAL number replaced, every other byte as it
+// was; the same text when it names no number.
+std::string withDialNumber(const std::string& responseText, const std::string& number);
 
 // How many players IPXSETUP waits for (-NODES), 2 when it is not said.
 int ipxNodes(const std::string& responseText);

@@ -1,6 +1,7 @@
 // A dialled number that is a host name, looked up before anything is
-// started, so that a name that leads nowhere is one plain line. DOSBox's
-// modem and the native engines reach IPv4 only.
+// started, so that a name that leads nowhere is one plain line. The native
+// engines reach IPv4 only; the bridge holds DOSBox's TCP connections itself
+// and reaches IPv6 as well.
 #pragma once
 #include <string>
 
