@@ -737,6 +737,25 @@ TEST(Bridge, TwoBridgesOnIpxCompareTheirGamesFirst) {
     }
 }
 
+// A joining side whose IPX server never answers starts no DOSBox: one line
+// names the server, after KELV_LINK_WAIT.
+TEST(Bridge, IpxServerThatNeverAnswersIsOneLine) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture bridge;
+    writeFile(bridge.game / "~kelv~.bat", ipxBatch);
+    writeFile(bridge.game / "kelv.drf", "-WARP 1\r\n");
+
+    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_LINK_WAIT", "1"}});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "The other side could not be checked: it does not answer as this program.\n");
+    EXPECT_EQ(run.err,
+              "bridge: waiting up to 1 s for the IPX server at 127.0.0.1:2342 (KELV_LINK) to answer...\n"
+              "bridge: nobody answers at 127.0.0.1:2342 (KELV_LINK) after 1 s; the game was not started\n");
+    EXPECT_FALSE(bridge.dosboxStarted());
+    EXPECT_TRUE(bridge.setupRemoved());
+}
+
 // ESC gives up the IPX server's wait for the call as it does the cable's;
 // no DOSBox starts.
 TEST(Bridge, IpxWaitIsGivenUpByEsc) {
