@@ -867,6 +867,26 @@ TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
     }
 }
 
+// The answering modem waits for as long as the player does: ESC gives the
+// wait up, and no DOSBox starts.
+TEST(Bridge, ModemAnswerWaitEndsWhenGivenUp) {
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    BridgeFixture bridge;
+    writeFile(bridge.game / "~kelv~.bat", serialBatch);
+    writeFile(bridge.game / "kelv.drf", "-COM1\r\n-ANSWER\r\n");
+    const int keys = typedInput("\x1b");
+    ASSERT_GE(keys, 0);
+
+    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {}, keys);
+    close(keys);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n" + std::string(gaveUpLine) + "\n");
+    EXPECT_FALSE(bridge.dosboxStarted());
+    EXPECT_TRUE(bridge.setupRemoved());
+}
+
 // Two sides of a cable that both wait: each says that nobody called, in
 // the time it was given, and neither starts DOSBox.
 TEST(Bridge, BothCableSidesWaitingEndInTime) {
