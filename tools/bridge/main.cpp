@@ -237,19 +237,26 @@ int dialModem(const Plan& plan, Prepared& prepared, const std::string& serial) {
 // is answered by the driver.
 int answerModem(const Plan& plan, Prepared& prepared, const std::string& serial) {
     const unsigned port = plan.network.port;
-    if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) return status;
-    const int listener = listenOn(port);
-    if (listener < 0)
-        return fail("cannot listen on port " + std::to_string(port) + " (KELV_PORT) for the modem", exitProblem);
+    if (!portIsFree(Transport::tcp, port)) return tellPlayer(portInUseLine(Transport::tcp, port), exitProblem);
     int callListener = -1;
     if (plan.call) {
         const unsigned callPort = callPortFor(port);
         // The router's lines are about the game's port; the call's mapping
-        // only lets the call through with it.
+        // only lets the call through with it, so it is made before the
+        // waiting line tells the friend to dial.
         if (portIsFree(Transport::tcp, callPort)) {
             openWaitingSide(prepared.callLease, Transport::tcp, callPort, plan.router.ask);
             callListener = listenOn(callPort);
         }
+    }
+    if (int status = openWaitingPort(plan, prepared, Transport::tcp); status != exitOk) {
+        if (callListener >= 0) close(callListener);
+        return status;
+    }
+    const int listener = listenOn(port);
+    if (listener < 0) {
+        if (callListener >= 0) close(callListener);
+        return fail("cannot listen on port " + std::to_string(port) + " (KELV_PORT) for the modem", exitProblem);
     }
     // ESC or Ctrl-C gives the wait up; a modem waits for as long as the
     // player does.
