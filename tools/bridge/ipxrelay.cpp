@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/bridge/listener.h"
+#include "tools/bridge/udprelay.h"
 
 namespace {
 
@@ -35,17 +36,11 @@ struct Player {
 };
 
 int socketTowardServer(unsigned port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     server.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return udpSocketToward(reinterpret_cast<sockaddr*>(&server), sizeof server);
 }
 
 // A port free on every address, as DOSBox's server binds it.

@@ -6,6 +6,7 @@
 
 #include "tools/bridge/udpcall.h"
 #include "tools/call/gamefacts.h"
+#include "tools/router/numberlookup.h"
 #include "tools/toolkit/exitcodes.h"
 #include "tools/toolkit/playerkeys.h"
 
@@ -33,7 +34,7 @@ int callBeforeEngine(const std::vector<std::string>& arguments, const std::strin
     if (!number.empty()) {
         const std::size_t colon = number.rfind(':');
         const unsigned port = static_cast<unsigned>(std::atoi(number.c_str() + colon + 1));
-        const bool play = callAcross(number.substr(0, colon), port,
+        const bool play = callAcross(unbracketed(number.substr(0, colon)), port,
                                      describeGame(responseText, folder, GameEngine::native, CallRole::calls), &kept);
         link.adopt(kept);
         return play ? exitOk : exitProblem;

@@ -32,6 +32,7 @@
 #include "platform/host/gameengine.h"
 #include "platform/settingvalues.h"
 #include "tools/bridge/listener.h"
+#include "tools/bridge/udprelay.h"
 #include "tools/call/callsession.h"
 #include "tools/dosline/gamefolder.h"
 #include "tools/dosline/interpretercall.h"
@@ -158,6 +159,9 @@ int main(int argc, char** argv) {
             return tellPlayer(portInUseLine(Transport::udp, portNumber), exitProblem);
         tellPlayer(openWaitingSide(routerLease, Transport::udp, portNumber, router.ask, calls), exitOk);
     }
+    // The engines speak UDP over IPv4 only: peers on IPv6 are carried to
+    // and from them while the engine runs.
+    UdpRelay relay;
     // The call comes before the dialling side's probe of the server, which
     // the waiting side would take for an engine that is not this program's.
     CallLink link;
@@ -169,7 +173,17 @@ int main(int argc, char** argv) {
         if (probe.answer != ProbeAnswer::answered)
             return tellPlayer(probeFailureLine(probe, dialled, dialSeconds), exitProblem);
         arguments[connectAt] = probe.address;
+        if (probe.ipv6) {
+            const std::size_t colon = probe.address.rfind(':');
+            const unsigned local =
+                startDiallingRelay(relay, probe.address.substr(0, colon),
+                                   static_cast<unsigned>(std::stoul(probe.address.substr(colon + 1))));
+            if (local == 0) return fail("no loopback port could be had for the game's IPv6 relay", exitProblem);
+            arguments[connectAt] = "127.0.0.1:" + std::to_string(local);
+        }
     }
+    // Without IPv6 on this machine the game is played over IPv4 alone.
+    if (serves) startWaitingRelay(relay, static_cast<unsigned>(std::stoul(port)));
 
     // A run of this folder that was killed left its saves behind.
     for (const std::string& line : recoverLeftSaveFolders(folder)) report(line);
@@ -183,6 +197,7 @@ int main(int argc, char** argv) {
     argvOut.insert(argvOut.end(), arguments.begin(), arguments.end());
 
     EngineEnd end = runEngine(argvOut, command.inputFromNul, saves, link);
+    stopUdpRelay(relay);
     for (const std::string& note : saves.notes) report(note);
     // What an engine killed half-way through a save left is not put over
     // the good save of the game folder.

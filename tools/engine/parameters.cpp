@@ -5,6 +5,7 @@
 #include "responsefile/lines.h"
 #include "tools/dosline/doswords.h"
 #include "tools/engine/folderwords.h"
+#include "tools/router/numberlookup.h"
 
 // What the engine gets for a line of the program's own.
 enum class Use {
@@ -108,7 +109,7 @@ EngineParameters engineParameters(const std::string& responseText, LaunchKind ki
             // the other side waits on.
             out.push_back("-connect");
             result.connectAt = out.size();
-            result.dialled = number.find(':') == std::string::npos ? number + ":" + port : number;
+            result.dialled = namesPort(number) ? number : number + ":" + port;
             out.push_back(result.dialled);
             break;
         }

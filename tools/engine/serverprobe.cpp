@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include "tools/bridge/udprelay.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,7 +29,7 @@ struct HostPort {
 bool splitHostPort(const std::string& text, HostPort& split) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
-    split.host = text.substr(0, colon);
+    split.host = unbracketed(text.substr(0, colon));
     split.port = text.substr(colon + 1);
     return split.port.find_first_not_of("0123456789") == std::string::npos && split.port.size() <= 5 &&
            std::stoul(split.port) >= 1 && std::stoul(split.port) <= 65535;
@@ -43,19 +45,30 @@ ServerProbe probeServer(const std::string& hostPort, int seconds) {
         return probe;
     }
     probe.lookup = lookUpNumber(split.host);
-    if (probe.lookup.found != NumberFound::ipv4) {
+    if (probe.lookup.found == NumberFound::noSuchName) {
         probe.answer = ProbeAnswer::notFound;
         return probe;
     }
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(static_cast<uint16_t>(std::stoul(split.port)));
-    inet_pton(AF_INET, probe.lookup.address.c_str(), &server.sin_addr);
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-        if (fd >= 0) close(fd);
-        return probe;
+    // IPv4 where the name has it, as the engine then goes there itself.
+    const bool ipv6 = probe.lookup.found == NumberFound::onlyIpv6;
+    const auto port = htons(static_cast<uint16_t>(std::stoul(split.port)));
+    sockaddr_storage server{};
+    socklen_t size = 0;
+    if (ipv6) {
+        auto& address = reinterpret_cast<sockaddr_in6&>(server);
+        address.sin6_family = AF_INET6;
+        address.sin6_port = port;
+        inet_pton(AF_INET6, probe.lookup.address6.c_str(), &address.sin6_addr);
+        size = sizeof address;
+    } else {
+        auto& address = reinterpret_cast<sockaddr_in&>(server);
+        address.sin_family = AF_INET;
+        address.sin_port = port;
+        inet_pton(AF_INET, probe.lookup.address.c_str(), &address.sin_addr);
+        size = sizeof address;
     }
+    const int fd = udpSocketToward(reinterpret_cast<sockaddr*>(&server), size);
+    if (fd < 0) return probe;
     const unsigned char query[2] = {0, queryPacket};
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
     bool answered = false;
@@ -93,7 +106,8 @@ ServerProbe probeServer(const std::string& hostPort, int seconds) {
     close(fd);
     if (!answered) return probe;
     probe.answer = ProbeAnswer::answered;
-    probe.address = probe.lookup.address + ":" + split.port;
+    probe.ipv6 = ipv6;
+    probe.address = (ipv6 ? probe.lookup.address6 : probe.lookup.address) + ":" + split.port;
     return probe;
 }
 

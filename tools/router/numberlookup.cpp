@@ -14,12 +14,15 @@ NumberLookup lookUpNumber(const std::string& host) {
     if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return lookup;
     lookup.found = NumberFound::onlyIpv6;
     for (addrinfo* at = found; at != nullptr; at = at->ai_next) {
-        if (at->ai_family != AF_INET) continue;
-        char text[INET_ADDRSTRLEN] = "";
+        char text[INET6_ADDRSTRLEN] = "";
+        if (at->ai_family == AF_INET6 && lookup.address6.empty()) {
+            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(at->ai_addr)->sin6_addr, text, sizeof text);
+            lookup.address6 = text;
+        }
+        if (at->ai_family != AF_INET || lookup.found == NumberFound::ipv4) continue;
         inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(at->ai_addr)->sin_addr, text, sizeof text);
         lookup.found = NumberFound::ipv4;
         lookup.address = text;
-        break;
     }
     freeaddrinfo(found);
     return lookup;
@@ -27,14 +30,22 @@ NumberLookup lookUpNumber(const std::string& host) {
 
 std::string numberProblemLine(const NumberLookup& lookup, const std::string& host) {
     switch (lookup.found) {
-    case NumberFound::ipv4: return "";
-    case NumberFound::onlyIpv6:
-        return "The number " + host +
-               " has only an IPv6 address, which the game cannot reach; let your friend dial you instead. "
-               "The game was not started";
+    case NumberFound::ipv4:
+    case NumberFound::onlyIpv6: return "";
     case NumberFound::noSuchName: break;
     }
     return "The number " + host +
            " does not resolve to an address: check it in the phone list (F5); "
            "the game was not started";
+}
+
+std::string unbracketed(const std::string& host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+    return host;
+}
+
+bool namesPort(const std::string& number) {
+    const std::size_t colon = number.rfind(':');
+    if (colon == std::string::npos) return false;
+    return number.front() != '[' || (colon > 0 && number[colon - 1] == ']');
 }

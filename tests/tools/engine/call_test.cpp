@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "tests/support/netns.h"
@@ -242,5 +243,59 @@ TEST(EngineCall, CallCutDuringTheGameEndsTheEngine) {
             << run.err;
         EXPECT_TRUE(waits.engineStarted());
         EXPECT_EQ(playedOn, c.goodbye);
+    }
+}
+
+// A friend whose name has only an IPv6 address, over a test network whose
+// two hosts reach each other by IPv6 alone (their IPv4 subnets differ): the
+// engines speak UDP over IPv4, so the kelv-engines carry their datagrams on
+// both sides, and the dialling engine is pointed at a loopback port.
+TEST(EngineCall, NameWithOnlyAnIpv6AddressIsPlayedThroughRelays) {
+    for (const char* tool : {"nsenter", "ip"})
+        if (!findOnPath(tool)) GTEST_SKIP() << tool << " is not installed: no test network";
+    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
+    if (const std::string refused = useOwnHostsFile("fd00:7::1 friend.test\n"); !refused.empty())
+        GTEST_SKIP() << refused;
+    TestNetwork network;
+    network.addHost("waits");
+    network.addHost("calls");
+    network.link("waits", "veth-w", "10.7.1.1/24", "calls", "veth-c", "10.7.2.1/24");
+    // No wait for duplicate address detection: the addresses work at once.
+    network.run("waits", {"ip", "address", "add", "fd00:7::1/64", "dev", "veth-w", "nodad"});
+    network.run("calls", {"ip", "address", "add", "fd00:7::2/64", "dev", "veth-c", "nodad"});
+    ASSERT_EQ(network.problem(), "");
+    ASSERT_EQ(network.isolationProblem(), "");
+
+    const struct {
+        const char* number;
+        const char* calling;
+    } cases[] = {
+        {"friend.test", "Calling friend.test:2342..."},
+        {"[fd00:7::1]", "Calling [fd00:7::1]:2342..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EngineFixture waits, dials;
+        waits.launch("SERSETUP.EXE", waiting);
+        dials.launch("SERSETUP.EXE", std::string("-WARP 1\r\n-COM1\r\n-DIAL ") + c.number + "\r\n");
+        const EnvChanges env = {{"KELV_CALL", std::nullopt}, {"KELV_ROUTER", "no"}, {"STANDIN_DO", "play"}};
+        ToolRun waitRun;
+        std::thread other([&] { waitRun = waits.runIn(network, "waits", "~kelv~.bat", env); });
+        const ToolRun dialRun = dials.runIn(network, "calls", "~kelv~.bat", env);
+        other.join();
+
+        EXPECT_EQ(waitRun.status, 0) << waitRun.out << waitRun.err;
+        EXPECT_EQ(dialRun.status, 0) << dialRun.out << dialRun.err;
+        EXPECT_TRUE(says(dialRun, "Your friend's game: deathmatch, Ultra-violence, MAP07")) << dialRun.out;
+        EXPECT_NE(dialRun.err.find(c.calling), std::string::npos) << dialRun.err;
+        // The status query, then the game's own datagrams, crossed both ways.
+        EXPECT_EQ(waits.noted("played"), "heard hello\n");
+        EXPECT_EQ(dials.noted("played"), "heard welcome\n");
+        const std::vector<std::string> arguments = dials.arguments();
+        const auto connect = std::find(arguments.begin(), arguments.end(), "-connect");
+        ASSERT_NE(connect, arguments.end());
+        ASSERT_NE(connect + 1, arguments.end());
+        EXPECT_EQ(connect[1].rfind("127.0.0.1:", 0), 0u) << connect[1];
+        EXPECT_NE(connect[1], "127.0.0.1:2342");
     }
 }

@@ -32,6 +32,15 @@ void EngineFixture::launch(const std::string& command, const std::string& respon
 }
 
 ToolRun EngineFixture::run(const std::string& line, EnvChanges env, int input) const {
+    return runTool({kelvEngine().string(), "/C", line}, game, environment(env), 60, input);
+}
+
+ToolRun EngineFixture::runIn(const TestNetwork& network, const std::string& host, const std::string& line,
+                             const EnvChanges& env) const {
+    return network.runTool(host, {kelvEngine().string(), "/C", line}, game, environment(env));
+}
+
+EnvChanges EngineFixture::environment(const EnvChanges& env) const {
     EnvChanges all = {
         {"KELV_ENGINE", KELV_STANDIN_ENGINE},
         {"KELV_PORT", std::nullopt},
@@ -42,7 +51,7 @@ ToolRun EngineFixture::run(const std::string& line, EnvChanges env, int input) c
         {"TMPDIR", tmp.string()},
     };
     all.insert(all.end(), env.begin(), env.end());
-    return runTool({kelvEngine().string(), "/C", line}, game, all, 60, input);
+    return all;
 }
 
 bool EngineFixture::engineStarted() const { return std::filesystem::exists(record / "args"); }

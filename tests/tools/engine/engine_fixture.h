@@ -8,6 +8,7 @@
 
 #include "tests/support/hostfiles.h"
 #include "tests/support/hostprograms.h"
+#include "tests/support/testnet.h"
 
 struct EngineFixture {
     TempDir root;
@@ -27,6 +28,10 @@ struct EngineFixture {
     // kelv-engine /C LINE with the stand-in as KELV_ENGINE; its standard
     // input is /dev/null unless input is given.
     ToolRun run(const std::string& line = "~kelv~.bat", EnvChanges env = {}, int input = -1) const;
+    // The same in a host of a test network.
+    ToolRun runIn(const TestNetwork& network, const std::string& host, const std::string& line = "~kelv~.bat",
+                  const EnvChanges& env = {}) const;
+    EnvChanges environment(const EnvChanges& env) const;
 
     bool engineStarted() const;
     // What the stand-in noted: its arguments one a line, its folder, its

@@ -16,13 +16,21 @@
 //   hang      waits up to 30 s for a signal
 //   crash     ends by a segmentation fault
 //   hangup    sends SIGHUP to its parent, then waits for a signal and notes it
+//   play      plays over UDP for up to 20 s, noting in "played" what it
+//             heard: with -privateserver -port P it answers status queries
+//             on 0.0.0.0:P and "hello" with "welcome" (until the hellos
+//             have stopped for 2 s); with -connect A:P it
+//             sends "hello" there until "welcome" comes
 // and ends with the exit status STANDIN_STATUS (0 when unset).
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +173,50 @@ void hangUp() {
     note("signal", signal == SIGHUP ? "HUP\n" : signal == SIGTERM ? "TERM\n" : "none\n");
 }
 
+void play(const std::vector<std::string>& arguments) {
+    std::string connect, port;
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "-connect") connect = arguments[i + 1];
+        if (arguments[i] == "-port") port = arguments[i + 1];
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (!connect.empty()) {
+        const std::size_t colon = connect.rfind(':');
+        address.sin_port = htons(static_cast<uint16_t>(std::atoi(connect.c_str() + colon + 1)));
+        if (inet_pton(AF_INET, connect.substr(0, colon).c_str(), &address.sin_addr) != 1) _exit(3);
+    } else {
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<uint16_t>(std::atoi(port.c_str())));
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!connect.empty()) sendto(fd, "hello", 5, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 250) != 1) continue;
+        char packet[512];
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        const ssize_t got = recvfrom(fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &size);
+        if (got <= 0) continue;
+        const std::string said(packet, static_cast<std::size_t>(got));
+        if (said == std::string("\0\15", 2)) {
+            sendto(fd, "\0\16", 2, 0, reinterpret_cast<sockaddr*>(&from), size);
+        } else if (said == "hello" && connect.empty()) {
+            sendto(fd, "welcome", 7, 0, reinterpret_cast<sockaddr*>(&from), size);
+            note("played", "heard hello\n");
+            // The welcome may be lost: the server stays while hellos come.
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        } else if (said == "welcome") {
+            note("played", "heard welcome\n");
+            break;
+        }
+    }
+    close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +252,7 @@ int main(int argc, char** argv) {
             signal(SIGSEGV, SIG_DFL);
             raise(SIGSEGV);
         } else if (step == "hangup") hangUp();
+        else if (step == "play") play(std::vector<std::string>(argv + 1, argv + argc));
     }
     const char* status = std::getenv("STANDIN_STATUS");
     return status ? std::atoi(status) : 0;
