@@ -31,7 +31,7 @@ void EngineFixture::launch(const std::string& command, const std::string& respon
     put("kelv.drf", response);
 }
 
-ToolRun EngineFixture::run(const std::string& line, EnvChanges env, int input) const {
+ToolRun EngineFixture::run(const std::string& line, const EnvChanges& env, int input) const {
     return runTool({kelvEngine().string(), "/C", line}, game, environment(env), 60, input);
 }
 

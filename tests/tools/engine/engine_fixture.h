@@ -27,7 +27,7 @@ struct EngineFixture {
 
     // kelv-engine /C LINE with the stand-in as KELV_ENGINE; its standard
     // input is /dev/null unless input is given.
-    ToolRun run(const std::string& line = "~kelv~.bat", EnvChanges env = {}, int input = -1) const;
+    ToolRun run(const std::string& line = "~kelv~.bat", const EnvChanges& env = {}, int input = -1) const;
     // The same in a host of a test network.
     ToolRun runIn(const TestNetwork& network, const std::string& host, const std::string& line = "~kelv~.bat",
                   const EnvChanges& env = {}) const;
