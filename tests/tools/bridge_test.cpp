@@ -338,6 +338,7 @@ TEST(Bridge, ReportsAFailingDosboxInOneLine) {
 }
 
 const char* const serialBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
+const char* const ipxBatch = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
 
 // What the launch batch file's response file puts on the serial port, or
 // the IPX network IPXSETUP gets; kelv.drf itself is never changed.
@@ -672,7 +673,6 @@ TEST(Bridge, TwoBridgesOnACableCompareTheirGamesFirst) {
 }
 
 #ifdef KELV_IPX_DOSBOX
-const char* const ipxBatch = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
 
 // Two bridges on DOSBox's IPX network, one waiting on KELV_PORT and one
 // linked to it: they tell each other their games over TCP on the same port
@@ -752,28 +752,6 @@ TEST(Bridge, IpxServerThatNeverAnswersIsOneLine) {
     EXPECT_EQ(run.err,
               "bridge: waiting up to 1 s for the IPX server at 127.0.0.1:2342 (KELV_LINK) to answer...\n"
               "bridge: nobody answers at 127.0.0.1:2342 (KELV_LINK) after 1 s; the game was not started\n");
-    EXPECT_FALSE(bridge.dosboxStarted());
-    EXPECT_TRUE(bridge.setupRemoved());
-}
-
-// ESC gives up the IPX server's wait for the call as it does the cable's;
-// no DOSBox starts.
-TEST(Bridge, IpxWaitIsGivenUpByEsc) {
-    if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
-    BridgeFixture bridge;
-    writeFile(bridge.game / "~kelv~.bat", ipxBatch);
-    writeFile(bridge.game / "kelv.drf", "-WARP 1\r\n");
-    int keys[2];
-    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
-    ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
-    close(keys[1]);
-
-    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {}, keys[0]);
-    close(keys[0]);
-
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "Waiting for a call on port 2342 (UDP). ESC or Ctrl-C gives up.\n" + std::string(gaveUpLine) + "\n");
     EXPECT_FALSE(bridge.dosboxStarted());
     EXPECT_TRUE(bridge.setupRemoved());
 }
@@ -867,24 +845,36 @@ TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
     }
 }
 
-// The answering modem waits for as long as the player does: ESC gives the
-// wait up, and no DOSBox starts.
-TEST(Bridge, ModemAnswerWaitEndsWhenGivenUp) {
+// The modem that answers and the IPX server wait for as long as the player
+// does: ESC gives the wait up, and no DOSBox starts.
+TEST(Bridge, WaitingSidesAreGivenUpByEsc) {
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
-    BridgeFixture bridge;
-    writeFile(bridge.game / "~kelv~.bat", serialBatch);
-    writeFile(bridge.game / "kelv.drf", "-COM1\r\n-ANSWER\r\n");
-    const int keys = typedInput("\x1b");
-    ASSERT_GE(keys, 0);
+    const struct {
+        const char* what;
+        const char* batch;
+        const char* response;
+        const char* transport;
+    } cases[] = {
+        {"an answering modem", serialBatch, "-COM1\r\n-ANSWER\r\n", "TCP"},
+        {"an IPX server", ipxBatch, "-WARP 1\r\n", "UDP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        writeFile(bridge.game / "~kelv~.bat", c.batch);
+        writeFile(bridge.game / "kelv.drf", c.response);
+        const int keys = typedInput("\x1b");
+        ASSERT_GE(keys, 0);
 
-    const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {}, keys);
-    close(keys);
+        const ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {}, keys);
+        close(keys);
 
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "Waiting for a call on port 2342 (TCP). ESC or Ctrl-C gives up.\n" + std::string(gaveUpLine) + "\n");
-    EXPECT_FALSE(bridge.dosboxStarted());
-    EXPECT_TRUE(bridge.setupRemoved());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Waiting for a call on port 2342 (" + std::string(c.transport) +
+                               "). ESC or Ctrl-C gives up.\n" + std::string(gaveUpLine) + "\n");
+        EXPECT_FALSE(bridge.dosboxStarted());
+        EXPECT_TRUE(bridge.setupRemoved());
+    }
 }
 
 // Two sides of a cable that both wait: each says that nobody called, in
