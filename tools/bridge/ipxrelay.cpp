@@ -5,8 +5,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,7 +65,8 @@ Player* playerAt(std::vector<Player>& players, const sockaddr_in& from, unsigned
     return &players.back();
 }
 
-void carryPackets(IpxRelay* relay) {
+void carryPackets(void* relayPointer) {
+    auto* relay = static_cast<IpxRelay*>(relayPointer);
     std::vector<Player> players;
     char buffer[packetLimit];
     for (;;) {
@@ -171,24 +170,8 @@ bool startIpxRelay(IpxRelay& relay, int outside) {
     relay.outside = outside;
     relay.serverPort = freeUdpPort();
     if (relay.serverPort == 0 || pipe2(relay.stopPipe, O_CLOEXEC) != 0) return false;
-    // Signals stay for the thread that waits for DOSBox.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    relay.worker = std::thread(carryPackets, &relay);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    relay.worker = threadWithoutSignals(carryPackets, &relay);
     return true;
 }
 
-void stopIpxRelay(IpxRelay& relay) {
-    if (relay.worker.joinable()) {
-        const char stop = 1;
-        while (write(relay.stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
-        }
-        relay.worker.join();
-    }
-    for (int* fd : {&relay.outside, &relay.stopPipe[0], &relay.stopPipe[1]}) {
-        if (*fd >= 0) close(*fd);
-        *fd = -1;
-    }
-}
+void stopIpxRelay(IpxRelay& relay) { endWorker(relay.worker, relay.stopPipe, relay.outside); }

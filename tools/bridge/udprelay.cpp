@@ -46,7 +46,8 @@ Peer* peerAt(std::vector<Peer>& peers, const sockaddr_storage& from, socklen_t s
     return &peers.back();
 }
 
-void carryDatagrams(UdpRelay* relay) {
+void carryDatagrams(void* relayPointer) {
+    auto* relay = static_cast<UdpRelay*>(relayPointer);
     std::vector<Peer> peers;
     char buffer[packetLimit];
     for (;;) {
@@ -94,12 +95,7 @@ bool startWorker(UdpRelay& relay) {
         relay.listening = -1;
         return false;
     }
-    // Signals stay for the thread that waits for the engine.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    relay.worker = std::thread(carryDatagrams, &relay);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    relay.worker = threadWithoutSignals(carryDatagrams, &relay);
     return true;
 }
 
@@ -148,14 +144,25 @@ bool startWaitingRelay(UdpRelay& relay, unsigned port) {
     return relay.listening >= 0 && startWorker(relay);
 }
 
-void stopUdpRelay(UdpRelay& relay) {
-    if (relay.worker.joinable()) {
+void stopUdpRelay(UdpRelay& relay) { endWorker(relay.worker, relay.stopPipe, relay.listening); }
+
+std::thread threadWithoutSignals(void (*work)(void*), void* relay) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    std::thread worker(work, relay);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return worker;
+}
+
+void endWorker(std::thread& worker, int stopPipe[2], int& socket) {
+    if (worker.joinable()) {
         const char stop = 1;
-        while (write(relay.stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
+        while (write(stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
         }
-        relay.worker.join();
+        worker.join();
     }
-    for (int* fd : {&relay.listening, &relay.stopPipe[0], &relay.stopPipe[1]}) {
+    for (int* fd : {&socket, &stopPipe[0], &stopPipe[1]}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }

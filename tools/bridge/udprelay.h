@@ -30,6 +30,13 @@ struct UdpRelay {
 // A UDP socket connected to the address; -1 when there is none to be had.
 int udpSocketToward(const sockaddr* address, socklen_t size);
 
+// A relay's worker, on a thread that takes no signals: they stay for the
+// thread that waits for the game. It ends once stopPipe[0] can be read.
+std::thread threadWithoutSignals(void (*work)(void*), void* relay);
+// Tells such a worker to end, waits for it, and closes the relay's
+// socket and the pipe.
+void endWorker(std::thread& worker, int stopPipe[2], int& socket);
+
 // The dialling side: a loopback port for the engine, carried to
 // [address6]:port; 0 when none could be had.
 unsigned startDiallingRelay(UdpRelay& relay, const std::string& address6, unsigned port);
