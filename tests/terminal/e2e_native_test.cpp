@@ -316,8 +316,8 @@ TEST_F(NativeGames, GameSavedInTheEngineShowsNextTime) {
 }
 
 // Two copies of the program on one machine: one waits for the call, the
-// other dials 127.0.0.1 from its phone list. Both engines join one game,
-// the waiting side's, and end by themselves.
+// other dials 127.0.0.1 (or ::1) from its phone list. Both engines join one
+// game, the waiting side's, and end by themselves.
 struct TwoPlayerCase {
     const char* name;
     const char* keys;      // the waiting side's settings, after Two Player
@@ -326,6 +326,9 @@ struct TwoPlayerCase {
     const char* timer;     // the engine's time-limit line, "" for none
     int port;              // KELV_PORT of both sides
     const char* game;      // what both launch screens say will be played
+    // The phone list's number; the engines' datagrams to ::1 go through
+    // both kelv-engines' relays.
+    const char* number = "127.0.0.1";
 };
 
 const TwoPlayerCase twoPlayerCases[] = {
@@ -334,6 +337,7 @@ const TwoPlayerCase twoPlayerCases[] = {
     {"Deathmatch", "e 4", "-SKILL 4\r\n-DEATHMATCH\r\n", 1, "", 2342, "deathmatch, Ultra-violence, MAP01"},
     // The number has no port: it is called on KELV_PORT.
     {"CooperativeOnAnotherPort", "c 4", "-SKILL 4\r\n", 0, "", 2400, "cooperative, Ultra-violence, MAP01"},
+    {"CooperativeOverIpv6", "c 4", "-SKILL 4\r\n", 0, "", 2342, "cooperative, Ultra-violence, MAP01", "[::1]"},
 };
 
 class NativeTwoPlayers : public NativeGames, public testing::WithParamInterface<TwoPlayerCase> {};
@@ -343,7 +347,7 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
     TmuxSession waiting, dialling;
     ASSERT_TRUE(prepareNativeFolder(waiting));
     ASSERT_TRUE(prepareNativeFolder(dialling));
-    writeFile(dialling.dir + "/modem.num", "This machine\r\n127.0.0.1\r\n\r\n");
+    writeFile(dialling.dir + "/modem.num", std::string("This machine\r\n") + c.number + "\r\n\r\n");
     const std::string port = "KELV_PORT=" + std::to_string(c.port);
     startOnNative(waiting, "chocolate-doom", port);
     startOnNative(dialling, "chocolate-doom", port);
@@ -372,7 +376,7 @@ TEST_P(NativeTwoPlayers, JoinOneGame) {
 
     EXPECT_EQ(waiting.record("kelv.drf"), std::string("-WARP 1\r\n") + c.response + "-COM1\r\n-ANSWER\r\n" + kelvPrm);
     EXPECT_EQ(dialling.record("kelv.drf"),
-              std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL 127.0.0.1\r\n") + kelvPrm);
+              std::string("-WARP 1\r\n-SKILL 1\r\n-COM1\r\n-DIAL ") + c.number + "\r\n" + kelvPrm);
     struct Side {
         TmuxSession& session;
         int player;
