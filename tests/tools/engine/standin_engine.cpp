@@ -1,4 +1,5 @@
-// A stand-in for a native DOOM engine, for kelv-engine's tests. It notes
+// A stand-in for a native DOOM engine, for kelv-engine's tests, which
+// start it only inside their own network namespace. It notes
 // how it was started in the folder STANDIN_RECORD names, says one line on
 // standard output, then takes the steps STANDIN_DO lists, separated by
 // blanks:

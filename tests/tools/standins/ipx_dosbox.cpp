@@ -8,6 +8,7 @@
 //           DOSBox's client does; then sends "from the game" and waits for
 //           the answer (passing over further answers to its registration)
 // What it got ("registered", the answer) goes to $FAKE_DOSBOX_RECORD/reply.
+// The bridge tests start it only inside their own network namespace.
 // With -printconf it names no configuration, as DOSBox without one.
 #include <arpa/inet.h>
 #include <netdb.h>
