@@ -1,5 +1,5 @@
-// The tests that start two-player games in these folders enter a network
-// namespace of their own first; nothing here opens a socket of its own.
+// The tests that start two-player games in these folders first enter a
+// network namespace of their own; nothing here opens a socket itself.
 #include "tests/terminal/gamefolders.h"
 
 #include <sys/stat.h>
