@@ -340,6 +340,14 @@ TEST(Bridge, ReportsAFailingDosboxInOneLine) {
 const char* const serialBatch = "@echo off\r\nSERSETUP.EXE @kelv.drf < NUL\r\n";
 const char* const ipxBatch = "@echo off\r\nIPXSETUP.EXE @kelv.drf < NUL\r\n";
 
+// A side whose launch runs the serial driver with this response file, on
+// the given stand-in DOSBox.
+void setUpSerialSide(const BridgeFixture& side, const char* dosbox, const char* response) {
+    writeFile(side.fake, dosbox);
+    writeFile(side.game / "~kelv~.bat", serialBatch);
+    writeFile(side.game / "kelv.drf", response);
+}
+
 // What the launch batch file's response file puts on the serial port, or
 // the IPX network IPXSETUP gets; kelv.drf itself is never changed.
 TEST(Bridge, TwoPlayerLinksFollowTheResponseFile) {
@@ -565,9 +573,7 @@ echo "$reply" >"$FAKE_DOSBOX_RECORD/reply"
 TEST(Bridge, CableWaitsForTheListenerAndCarriesTheBytes) {
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     BridgeFixture bridge;
-    writeFile(bridge.fake, cableDosbox);
-    writeFile(bridge.game / "~kelv~.bat", serialBatch);
-    writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+    setUpSerialSide(bridge, cableDosbox, "-COM1\r\n");
 
     // Nobody there at all: it says so, and starts nothing.
     ToolRun run = bridge.run({"/C", "~kelv~.bat"}, {{"KELV_LINK", "127.0.0.1:2342"}, {"KELV_LINK_WAIT", "1"}});
@@ -829,9 +835,7 @@ TEST(Bridge, CableWaitEndsWhenGivenUpOrWhenNobodyCalls) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BridgeFixture bridge;
-        writeFile(bridge.fake, cableDosbox);
-        writeFile(bridge.game / "~kelv~.bat", serialBatch);
-        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        setUpSerialSide(bridge, cableDosbox, "-COM1\r\n");
         const int keys = typedInput(c.keys);
         ASSERT_GE(keys, 0);
 
@@ -883,9 +887,7 @@ TEST(Bridge, BothCableSidesWaitingEndInTime) {
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     BridgeFixture first, second;
     for (BridgeFixture* side : {&first, &second}) {
-        writeFile(side->fake, cableDosbox);
-        writeFile(side->game / "~kelv~.bat", serialBatch);
-        writeFile(side->game / "kelv.drf", "-COM1\r\n");
+        setUpSerialSide(*side, cableDosbox, "-COM1\r\n");
     }
     ToolRun firstRun;
     std::thread other([&] { firstRun = first.run({"/C", "~kelv~.bat"}, {{"KELV_LINK_WAIT", "1"}}); });
@@ -952,9 +954,7 @@ TEST(Bridge, CallCutDuringTheGameEndsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BridgeFixture bridge;
-        writeFile(bridge.fake, talkingDosbox);
-        writeFile(bridge.game / "~kelv~.bat", serialBatch);
-        writeFile(bridge.game / "kelv.drf", "-COM1\r\n");
+        setUpSerialSide(bridge, talkingDosbox, "-COM1\r\n");
         const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -1004,9 +1004,7 @@ TEST(Bridge, PeerKilledMidGameEndsTheOtherSidesGame) {
     if (const std::string refused = enterOwnNetworkNamespace(); !refused.empty()) GTEST_SKIP() << refused;
     BridgeFixture listening, linked;
     for (BridgeFixture* side : {&listening, &linked}) {
-        writeFile(side->fake, talkingDosbox);
-        writeFile(side->game / "~kelv~.bat", serialBatch);
-        writeFile(side->game / "kelv.drf", "-COM1\r\n");
+        setUpSerialSide(*side, talkingDosbox, "-COM1\r\n");
     }
     // The linked side's fake DOSBox names itself and its bridge once it
     // hears the other game.
@@ -1255,9 +1253,7 @@ TEST(Bridge, ModemDialSaysWhatBecameOfTheCall) {
         close(peer);
     });
     BridgeFixture bridge;
-    writeFile(bridge.fake, modemDialDosbox);
-    writeFile(bridge.game / "~kelv~.bat", serialBatch);
-    writeFile(bridge.game / "kelv.drf", "-COM1\r\n-DIAL 127.0.0.1\r\n");
+    setUpSerialSide(bridge, modemDialDosbox, "-COM1\r\n-DIAL 127.0.0.1\r\n");
     const ToolRun run = bridge.run({"/C", "~kelv~.bat"});
     plainModem.join();
     close(listener);
